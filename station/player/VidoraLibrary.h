@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLibrary;
+
+// Binding of the frame decoder library (base name "Vidora": libVidora.so, Vidora.dll), resolved by
+// name at run time. Every pointer is null until Load succeeds; Load fails when the library or any one
+// of its functions is missing, so a half-bound library is never callable.
+class VidoraLibrary
+{
+public:
+    // Property ids of MediaCaptureGet / MediaCaptureSet.
+    enum Property
+    {
+        PropPosFrames = 1,
+        PropFrameWidth = 3,
+        PropFrameHeight = 4,
+        PropFps = 5,
+        PropFrameCount = 7
+    };
+
+    using MediaCaptureGetFn = double (*)(int property);
+    using MediaCaptureSetFn = void (*)(int property, double value);
+    using MediaOpenFileFn = int (*)(const char* path);
+    using MediaReleaseFn = void (*)();
+    using MediaGetNextFrameFn = int (*)();
+    using MediaFillRGBScaledFn = void (*)(unsigned char* pixels, int width, int height);
+    using MediaGetDLLVersionFn = double (*)();
+
+    VidoraLibrary();
+    ~VidoraLibrary();
+    VidoraLibrary(const VidoraLibrary&) = delete;
+    VidoraLibrary& operator=(const VidoraLibrary&) = delete;
+
+    // Looks for the library in dir first (empty: the program's own folder), then on the system's
+    // library path, and resolves every function. On failure all pointers stay null and
+    // ErrorString() says what was missing.
+    bool Load(const QString& dir = QString());
+    // True when every function pointer is set (by Load or by hand).
+    bool IsComplete() const;
+    QString ErrorString() const { return Error; }
+    QString FileName() const;
+
+    MediaCaptureGetFn MediaCaptureGet = nullptr;
+    MediaCaptureSetFn MediaCaptureSet = nullptr;
+    MediaOpenFileFn MediaOpenFile = nullptr;
+    MediaReleaseFn MediaRelease = nullptr;
+    MediaGetNextFrameFn MediaGetNextFrame = nullptr;
+    MediaFillRGBScaledFn MediaFillRGBScaled = nullptr;
+    MediaGetDLLVersionFn MediaGetDLLVersion = nullptr;
+
+private:
+    // Calls visit(pointer, exported name) for every function of the library.
+    template <class Visit> void ForEachFunction(Visit&& visit);
+    void Clear();
+
+    std::unique_ptr<QLibrary> Library;
+    QString Error;
+};
