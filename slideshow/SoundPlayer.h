@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QSoundEffect>
+#include <QThread>
+
+// One preloaded sound effect that plays on a worker thread of its own, so
+// that starting a sound never stalls the window. The owner emits play().
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SoundPlayer(const QString& Path);
+    ~SoundPlayer() override;
+
+    // Ends the worker thread. Safe to call more than once; the destructor
+    // calls it too.
+    void StopThread();
+
+    QThread Thread;
+    QSoundEffect Effect;
+
+signals:
+    void play();
+};
