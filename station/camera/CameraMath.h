@@ -24,7 +24,8 @@ struct PercentStep
 };
 
 // SetPercent's numbers for a driver range min..max and a slider value v (0..100). An empty or
-// inverted range gives Value 0 and Back v (no correction).
+// inverted range gives Value 0 and Back v (no correction). Back is a fixed point: asking again
+// with v = Back gives the same Value and Back, so the slider settles after one correction.
 PercentStep SetPercent(int min, int max, int v);
 
 // Corner chosen by a click at scene point p of the 640 x 480 camera view: 0 top-left, 1 top-right,
@@ -53,7 +54,7 @@ struct LightJump
 LightJump BrightnessJump(const QList<int>& lumi, const QList<QTime>& times, const QTime& start);
 
 // Geometry of graphicsViewCamera inside frameOfView: the 640 x 480 view scaled by Scale to fit,
-// centred.
+// centred. An empty frame gives Scale 0, which a view cannot use: skip the fit then.
 struct CameraViewFit
 {
     QRect Geometry;

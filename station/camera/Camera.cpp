@@ -1,0 +1,292 @@
+#include "Camera.h"
+
+#include "RevarLibrary.h"
+
+#include <QDebug>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QTime>
+
+#include <algorithm>
+
+namespace
+{
+const char* const NoCameraPicture = ":/Gui/Img/NoCam.png";
+
+int WallClockSecond()
+{
+    return QTime::currentTime().second();
+}
+
+QPixmap BlankFrame()
+{
+    QPixmap blank(Camera::FrameWidth, Camera::FrameHeight);
+    blank.fill(Qt::black);
+    return blank;
+}
+} // namespace
+
+Camera::Camera(RevarLibrary& library, QGraphicsScene* scene) : CurrentSecond(WallClockSecond), Lib(library)
+{
+    Q_ASSERT(Lib.IsComplete());
+    Brightness.Setting = BrightnessSetting;
+    Exposure.Setting = ExposureSetting;
+    LastSecond = CurrentSecond();
+    Scene = scene;
+    if (scene)
+    {
+        PixmapItem = new QGraphicsPixmapItem(BlankFrame());
+        PixmapItem->setZValue(-1000);
+        scene->addItem(PixmapItem);
+        DisplayMode = ModeColour;
+    }
+    ShowNoCameraImage();
+}
+
+Camera::~Camera()
+{
+    // The scene owns the item; when the scene went first it has deleted the item already.
+    if (Scene && PixmapItem)
+    {
+        Scene->removeItem(PixmapItem);
+        delete PixmapItem;
+    }
+}
+
+void Camera::ShowNoCameraImage()
+{
+    FramePixmap = QPixmap(NoCameraPicture);
+    if (FramePixmap.isNull())
+    {
+        // Without the picture resource still show a plain dark frame rather than nothing.
+        FramePixmap = QPixmap(FrameWidth, FrameHeight);
+        FramePixmap.fill(QColor(0x12, 0x12, 0x12));
+    }
+    if (PixmapItem)
+        PixmapItem->setPixmap(FramePixmap);
+    emit NewFrame();
+}
+
+void Camera::SelectCamera(int i)
+{
+    if (i != CameraIndex)
+    {
+        Lib.CamFree();
+        Initialised = false;
+        // The frame wrapped the library's buffer, which is gone with the camera.
+        FrameImage = QImage();
+        ShowNoCameraImage();
+    }
+    CameraIndex = i;
+}
+
+int Camera::ReadSetting(CamSettingRecord& record)
+{
+    if (record.Setting < 10)
+        Lib.CamGetFilterSetting(record.Setting, &record.Min, &record.Max, &record.Unused1, &record.Value,
+                                &record.Unused2, &record.Unused3);
+    else
+        Lib.CamGetCameraSetting(record.Setting - 10, &record.Min, &record.Max, &record.Unused1, &record.Value,
+                                &record.Unused2, &record.Unused3);
+    return record.Value;
+}
+
+void Camera::WriteSetting(int setting, int value, int flags)
+{
+    if (setting < 10)
+        Lib.CamSetFilterSetting(setting, value, flags);
+    else
+        Lib.CamSetCameraSetting(setting - 10, value, flags);
+}
+
+float Camera::Percent(const CamSettingRecord& record) const
+{
+    const int range = record.Max - record.Min;
+    const float percent = range <= 0 ? 0.0f : float(record.Value - record.Min) * 100.0f / float(range);
+    qDebug() << "GetCameraSettingFloat" << record.Setting << record.Value << percent;
+    return percent;
+}
+
+float Camera::BrightnessPercent()
+{
+    ReadSetting(Brightness);
+    return Percent(Brightness);
+}
+
+float Camera::ExposurePercent()
+{
+    ReadSetting(Exposure);
+    return Percent(Exposure);
+}
+
+void Camera::SetThreshold(int which, int v)
+{
+    Lib.CamSetThreshold(which, v);
+}
+
+int Camera::Threshold(int which)
+{
+    return Lib.CamGetThresholds(which);
+}
+
+void Camera::ShowDriverSettings()
+{
+    Lib.CamShowSettings();
+}
+
+int Camera::ReadFrames()
+{
+    if (CameraIndex < 0)
+        return NoCameraSelected;
+
+    const int second = CurrentSecond();
+    if (second != LastSecond)
+    {
+        FramesPerSecond = FrameCounter;
+        if (FrameCounter == 0 && Initialised)
+        {
+            // Frames stopped: give up after a few silent seconds, but look again once a minute
+            // (when the clock second comes round to LastSecond).
+            if (StallRetries == 0)
+                return Stalled;
+            --StallRetries;
+        }
+        else
+        {
+            StallRetries = 3;
+        }
+        FrameCounter = 0;
+        LastSecond = second;
+    }
+
+    int count = 0;
+    const int previousMaxLumi = MaxLumi;
+    MaxLumi = 0;
+
+    while (count < MaxFramesPerTick)
+    {
+        CamFrameInfo info{};
+        const int r = Lib.CamReadFrame(&info);
+        if (r == -2)
+        {
+            const int c = Lib.CamInit(CameraIndex, FrameWidth, FrameHeight);
+            Initialised = c > 0;
+            if (Initialised)
+            {
+                StallRetries = 3;
+                LastSecond = CurrentSecond();
+                ReadSetting(Brightness);
+                ReadSetting(Exposure);
+            }
+            else
+            {
+                FrameImage = QImage();
+                ShowNoCameraImage();
+            }
+            emit FreshlyInitialized(c);
+            break;
+        }
+        if (r < 0)
+            break;
+
+        ++FrameCounter;
+        ++count;
+        MaxLumi = std::max(MaxLumi, int(info.MaxLumi));
+        // One shot per frame: the lowest valid slot; the library lists the strongest spot first.
+        for (const CamFrameSlot& slot : info.Slots)
+        {
+            if (slot.Valid != 1)
+                continue;
+            QPointF inCam(slot.CamX, slot.CamY);
+            if (PixmapItem)
+                inCam += PixmapItem->pos();
+            emit Shot(inCam, QPointF(slot.ScreenX, slot.ScreenY));
+            break;
+        }
+    }
+
+    if (count == 0)
+    {
+        MaxLumi = previousMaxLumi;
+        return 0;
+    }
+
+    ConvertLastFrame();
+
+    if (BrightnessTarget != Brightness.Value)
+    {
+        WriteSetting(Brightness.Setting, BrightnessTarget, 0);
+        ReadSetting(Brightness);
+    }
+    if (ExposureTarget != Exposure.Value)
+    {
+        WriteSetting(Exposure.Setting, ExposureTarget, 0);
+        ReadSetting(Exposure);
+        // Nudge brightness to the far end of its range; the next tick with a frame restores
+        // BrightnessTarget above, which makes the driver take the new exposure.
+        const int mid = (Brightness.Min + Brightness.Max) / 2;
+        WriteSetting(Brightness.Setting, Brightness.Value < mid ? Brightness.Max : Brightness.Min, 0);
+        ReadSetting(Brightness);
+    }
+
+    emit NewFrame();
+    return count;
+}
+
+void Camera::ConvertLastFrame()
+{
+    if (DisplayMode < ModeColour || DisplayMode > ModeLaser)
+        return;
+
+    const int width = Lib.CamGetXMax();
+    const int height = Lib.CamGetYMax();
+    if (width <= 0 || height <= 0)
+        return;
+
+    switch (DisplayMode)
+    {
+    case ModeColour:
+    {
+        const uchar* colour = Lib.CamGetColourBuf();
+        if (!colour)
+            return;
+        // Wraps the library's buffer; valid until the next read.
+        FrameImage = QImage(colour, width, height, 3 * width, QImage::Format_BGR888);
+        break;
+    }
+    case ModeGrey:
+    {
+        const uchar* grey = Lib.CamGetGreyBuf();
+        if (!grey)
+            return;
+        FrameImage = QImage(grey, width, height, width, QImage::Format_Grayscale8);
+        break;
+    }
+    case ModeLaser:
+    {
+        const uchar* special = Lib.CamGetSpecialGreyBuf(6);
+        if (!special)
+            return;
+        FrameImage = QImage(special, width, height, width, QImage::Format_Grayscale8)
+                         .convertToFormat(QImage::Format_RGB888);
+        // Detected laser pixels are black in the detection view: paint them red.
+        const int w = std::min(width, FrameWidth);
+        const int h = std::min(height, FrameHeight);
+        for (int y = 0; y < h; ++y)
+        {
+            uchar* line = FrameImage.scanLine(y);
+            for (int x = 0; x < w; ++x)
+            {
+                uchar* pixel = line + 3 * x;
+                if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
+                    pixel[0] = 0xFF;
+            }
+        }
+        break;
+    }
+    }
+
+    FramePixmap = QPixmap::fromImage(FrameImage.mirrored(false, true));
+    if (PixmapItem)
+        PixmapItem->setPixmap(FramePixmap);
+}
