@@ -1,5 +1,7 @@
+#include "MainWindow.h"
 #include "ScriptCli.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 int main(int argc, char* argv[])
@@ -10,5 +12,9 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return ScriptCli::Main(QCoreApplication::arguments());
     }
-    return ScriptCli::PrintUsage();
+
+    QApplication app(argc, argv);
+    MainWindow window;
+    window.show();
+    return app.exec();
 }

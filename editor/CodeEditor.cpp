@@ -1,0 +1,137 @@
+#include "CodeEditor.h"
+
+#include "GCodeSyntaxHighlighter.h"
+#include "LineNumberArea.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QUrl>
+
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), numberArea(new LineNumberArea(this))
+{
+    connect(this, &CodeEditor::blockCountChanged, this, &CodeEditor::updateLineNumberAreaWidth);
+    connect(this, &CodeEditor::updateRequest, this, &CodeEditor::updateLineNumberArea);
+    connect(this, &CodeEditor::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);
+
+    // Taken from the font of this moment on purpose: the window changes the font later
+    // and the tab width keeps following the original one.
+    setTabStopDistance(4 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+
+    new GCodeSyntaxHighlighter(document());
+
+    updateLineNumberAreaWidth(0);
+    markedLine = -1;
+    highlightCurrentLine();
+}
+
+int CodeEditor::lineNumberWidth() const
+{
+    int digits = 1;
+    for (int count = qMax(1, blockCount()); count >= 10; count /= 10)
+        ++digits;
+    return digits * fontMetrics().horizontalAdvance(QLatin1Char('9')) + 20;
+}
+
+void CodeEditor::updateLineNumberAreaWidth(int /*newBlockCount*/)
+{
+    setViewportMargins(lineNumberWidth(), 0, 0, 0);
+    // The gutter must widen together with the margin, not only at the next resize,
+    // or a new digit would be clipped.
+    placeNumberArea();
+}
+
+void CodeEditor::updateLineNumberArea(QRect rect, int dy)
+{
+    if (dy != 0)
+        numberArea->scroll(0, dy);
+    else
+        numberArea->update(0, rect.y(), numberArea->width(), rect.height());
+
+    if (rect.contains(viewport()->rect()))
+        updateLineNumberAreaWidth(0);
+}
+
+void CodeEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    placeNumberArea();
+}
+
+void CodeEditor::placeNumberArea()
+{
+    const QRect cr = contentsRect();
+    const QRect target(cr.left(), cr.top(), lineNumberWidth(), cr.height());
+    if (numberArea->geometry() != target)
+        numberArea->setGeometry(target);
+}
+
+void CodeEditor::paintLineNumbers(QPaintEvent* event)
+{
+    QPainter painter(numberArea);
+    painter.fillRect(event->rect(), QColor(240, 240, 240));
+
+    QTextBlock block = firstVisibleBlock();
+    int number = block.blockNumber();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + qRound(blockBoundingRect(block).height());
+    const int lineHeight = fontMetrics().height();
+
+    painter.setPen(Qt::darkGray);
+    while (block.isValid() && top <= event->rect().bottom())
+    {
+        if (block.isVisible() && bottom >= event->rect().top())
+            painter.drawText(0, top, numberArea->width() - 10, lineHeight, Qt::AlignRight,
+                             QString::number(number + 1));
+        block = block.next();
+        top = bottom;
+        bottom = top + qRound(blockBoundingRect(block).height());
+        ++number;
+    }
+}
+
+void CodeEditor::highlightCurrentLine()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    if (markedLine >= 0)
+    {
+        QTextEdit::ExtraSelection selection;
+        selection.format.setBackground(markColor);
+        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selection.cursor = QTextCursor(document()->findBlockByNumber(markedLine));
+        selection.cursor.clearSelection();
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+void CodeEditor::dropEvent(QDropEvent* event)
+{
+    QPlainTextEdit::dropEvent(event);
+
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return;
+
+    const QString path = data->urls().constFirst().toLocalFile();
+    if (path.isEmpty() || !path.endsWith(QLatin1String(".dia"), Qt::CaseInsensitive))
+        return;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+
+    clear();
+    appendPlainText(QString::fromUtf8(bytes));
+    // Freshly loaded from disk: nothing to save yet.
+    document()->setModified(false);
+    emit OpenedFile(path);
+}

@@ -1,0 +1,380 @@
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "CodeEditor.h"
+#include "ImageLabel.h"
+#include "Lexer.h"
+#include "Variables.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTableWidgetItem>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace
+{
+const QColor NextLineColour(255, 255, 128);
+const QColor FailureColour(255, 128, 128);
+
+// The engine numbers its messages "ERROR in Line <n>: ..."; only that number names the
+// line, other digits of the message (literals, variable names, paths) do not.
+int errorLineOf(const QString& message)
+{
+    static const QRegularExpression linePattern(QStringLiteral(" in Line (\\d+)"));
+    const QRegularExpressionMatch match = linePattern.match(message);
+    if (!match.hasMatch())
+        return -1;
+    bool ok = false;
+    const int line = match.captured(1).toInt(&ok);
+    return ok ? line : -1;
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), form(std::make_unique<Ui::MainWindow>()), player(this)
+{
+    form->setupUi(this);
+    player.setParent(this);
+    player.SetDisplay(form->labelImage, form->labelScoreImg);
+    player.InstallViewEventFilter(this);
+
+    QHeaderView* header = form->tableWidgetVariables->horizontalHeader();
+    form->tableWidgetVariables->setColumnWidth(0, 250);
+    form->tableWidgetVariables->setColumnWidth(1, 150);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setStretchLastSection(true);
+
+    connect(&player, &SlideshowPlayer::VariablesChanged, this, &MainWindow::UpdateVariabeleList);
+    connect(&player, &SlideshowPlayer::PlayingEnded, this, &MainWindow::on_PlayingEnded);
+    connect(&player.Lexer, &Lexer::ErrorOccured, this, &MainWindow::DisplayError);
+    connect(&player, &SlideshowPlayer::ErrorOccured, this, &MainWindow::DisplayError);
+    connect(form->plainTextEditCodeEdit, &CodeEditor::OpenedFile, this, &MainWindow::on_file_opened);
+
+    on_actionNeu_triggered();
+
+    form->labelImage->setStyleSheet(QStringLiteral("background-color: #121212;"));
+    form->labelScoreImg->setStyleSheet(QStringLiteral("background-color: #121212;"));
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+    {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton)
+        {
+            const QPointF global = press->screenPos();
+            player.HandleShot(QPoint(qRound(global.x()), qRound(global.y())));
+        }
+    }
+    // Never consumed: the display and the overlays keep their own handling.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::takeScriptForNewRun()
+{
+    if (player.Lexer.CurrentLine >= 0)
+        return true;
+    const QString text = form->plainTextEditCodeEdit->toPlainText();
+    if (text.isEmpty())
+        return false;
+    player.ScriptText = text;
+    setEditorLocked(true);
+    return true;
+}
+
+void MainWindow::on_pushButtonStop_clicked()
+{
+    player.Halt();
+    updatePlayButtonText();
+    markLine(-1, NextLineColour);
+    form->pushButtonPlay->setEnabled(true);
+    form->pushButtonStep->setEnabled(true);
+    setEditorLocked(false);
+}
+
+void MainWindow::on_pushButtonStep_clicked()
+{
+    if (!takeScriptForNewRun())
+        return;
+    // True: the line failed and on_PlayingEnded has marked it already.
+    if (player.SingleStep())
+        return;
+    updatePlayButtonText();
+    markLine(player.Lexer.CurrentLine, NextLineColour);
+}
+
+void MainWindow::on_pushButtonPlay_clicked()
+{
+    if (!takeScriptForNewRun())
+        return;
+
+    if (player.PlayTimer.isActive())
+    {
+        player.Pause();
+        markLine(player.Lexer.CurrentLine, NextLineColour);
+    }
+    else if (player.Play())
+    {
+        markLine(-1, NextLineColour);
+    }
+    else
+    {
+        // The script did not load: show where the last load error was found.
+        player.Halt();
+        markLine(lastErrorLine - 1, FailureColour);
+        form->tabWidget->setCurrentWidget(form->tab_2);
+        setEditorLocked(false);
+    }
+    updatePlayButtonText();
+}
+
+void MainWindow::DisplayError(QString Err)
+{
+    form->plainTextEditErrors->moveCursor(QTextCursor::End);
+    form->plainTextEditErrors->insertPlainText(Err + QStringLiteral("\r\n"));
+    lastErrorLine = errorLineOf(Err);
+}
+
+void MainWindow::on_pushButtonClearErrors_clicked()
+{
+    form->plainTextEditErrors->clear();
+}
+
+void MainWindow::on_checkBoxVarsSys_stateChanged(int /*arg1*/)
+{
+    UpdateVariabeleList();
+}
+
+void MainWindow::on_checkBoxVarsHit_stateChanged(int /*arg1*/)
+{
+    UpdateVariabeleList();
+}
+
+void MainWindow::on_checkBoxVarsKey_stateChanged(int /*arg1*/)
+{
+    UpdateVariabeleList();
+}
+
+void MainWindow::on_checkBoxVarsText_stateChanged(int /*arg1*/)
+{
+    UpdateVariabeleList();
+}
+
+void MainWindow::on_checkBoxVarsDecal_stateChanged(int /*arg1*/)
+{
+    UpdateVariabeleList();
+}
+
+void MainWindow::moveEvent(QMoveEvent* ev)
+{
+    QMainWindow::moveEvent(ev);
+    player.UpdateOverlays();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* ev)
+{
+    QMainWindow::resizeEvent(ev);
+    player.UpdateOverlays();
+}
+
+void MainWindow::UpdateVariabeleList()
+{
+    const struct
+    {
+        const QCheckBox* box;
+        const QStringList& names;
+    } categories[] = {
+        {form->checkBoxVarsKey, player.KeyVariableNames},
+        {form->checkBoxVarsHit, player.HitVariableNames},
+        {form->checkBoxVarsSys, player.GeneralVariableNames},
+        {form->checkBoxVarsText, player.TextVariableNames},
+        {form->checkBoxVarsDecal, player.DecalVariableNames},
+    };
+
+    QTableWidget* table = form->tableWidgetVariables;
+    // The rows are rewritten in place: the list refreshes at every tick, and recreating
+    // it would drop the selection and the scroll position each time.
+    int row = 0;
+    const QMap<QString, int>& store = Variables::Store();
+    for (auto it = store.cbegin(); it != store.cend(); ++it)
+    {
+        const QString& name = it.key();
+        bool hidden = false;
+        for (const auto& category : categories)
+            if (!category.box->isChecked() && category.names.contains(name))
+            {
+                hidden = true;
+                break;
+            }
+        if (hidden)
+            continue;
+
+        if (table->rowCount() < row + 1)
+            table->setRowCount(row + 1);
+        const QString value = Lexer::FormatValue(it.value());
+        for (int column = 0; column < 2; ++column)
+        {
+            const QString& text = column == 0 ? name : value;
+            QTableWidgetItem* item = table->item(row, column);
+            if (!item)
+                table->setItem(row, column, new QTableWidgetItem(text));
+            else if (item->text() != text)
+                item->setText(text);
+        }
+        ++row;
+    }
+    table->setRowCount(row);
+}
+
+void MainWindow::on_actionNeu_triggered()
+{
+    form->plainTextEditCodeEdit->clear();
+    form->plainTextEditCodeEdit->document()->setModified(false);
+    form->actionSpeichern->setEnabled(false);
+}
+
+void MainWindow::on_action_ffnen_triggered()
+{
+    QString startDir = QDir::currentPath();
+    if (!currentFile.isEmpty() && QFileInfo::exists(currentFile))
+        startDir = QFileInfo(currentFile).absolutePath();
+
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, tr("Open"), startDir, QStringLiteral("(*.dia)"));
+    if (fileName.isEmpty())
+        return;
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        qDebug() << "Kann nicht öffnen" << fileName;
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    form->plainTextEditCodeEdit->setPlainText(QString::fromUtf8(bytes));
+    form->plainTextEditCodeEdit->document()->setModified(false);
+    on_file_opened(fileName);
+}
+
+void MainWindow::on_actionSpeichern_triggered()
+{
+    if (currentFile.isEmpty())
+        return;
+
+    // Written beside the old file and swapped in only when complete, so a failed
+    // write leaves the author's previous version intact.
+    QSaveFile file(currentFile);
+    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (saved)
+    {
+        const QByteArray bytes = form->plainTextEditCodeEdit->toPlainText().toUtf8();
+        saved = file.write(bytes) == bytes.size() && file.commit();
+    }
+    if (!saved)
+    {
+        qDebug() << "Kann nicht öffnen" << currentFile << file.errorString();
+        currentFile.clear();
+        return;
+    }
+    form->plainTextEditCodeEdit->document()->setModified(false);
+}
+
+void MainWindow::on_PlayingEnded()
+{
+    UpdateVariabeleList();
+    updatePlayButtonText();
+    if (player.Lexer.CurrentLine >= 0)
+    {
+        markLine(player.Lexer.CurrentLine, FailureColour);
+        form->pushButtonPlay->setEnabled(false);
+        form->pushButtonStep->setEnabled(false);
+    }
+    setEditorLocked(false);
+}
+
+void MainWindow::on_file_opened(QString filename)
+{
+    currentFile = filename;
+    form->actionSpeichern->setEnabled(true);
+    setWindowTitle(filename);
+    player.SetFolder(QFileInfo(filename).absolutePath());
+}
+
+void MainWindow::on_actionSpeichern_unter_triggered()
+{
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save"), QDir::currentPath(), QStringLiteral("(*.dia)"));
+    if (fileName.isEmpty())
+        return;
+    currentFile = fileName;
+    on_actionSpeichern_triggered();
+    on_file_opened(currentFile);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!form->plainTextEditCodeEdit->document()->isModified())
+    {
+        event->accept();
+        return;
+    }
+    const auto answer = QMessageBox::question(
+        this, windowTitle(), tr("The script has unsaved changes. Save them?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+    {
+        if (currentFile.isEmpty())
+            on_actionSpeichern_unter_triggered();
+        else
+            on_actionSpeichern_triggered();
+    }
+    if (answer == QMessageBox::Cancel || form->plainTextEditCodeEdit->document()->isModified())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void MainWindow::setEditorLocked(bool locked)
+{
+    form->plainTextEditCodeEdit->setReadOnly(locked);
+    form->plainTextEditCodeEdit->setStyleSheet(locked ? QStringLiteral("background-color: rgb(240, 240, 240)")
+                                                      : QString());
+}
+
+void MainWindow::updatePlayButtonText()
+{
+    form->pushButtonPlay->setText(player.PlayTimer.isActive() ? QStringLiteral("Pause")
+                                                              : QStringLiteral("Play"));
+}
+
+void MainWindow::markLine(int line, const QColor& colour)
+{
+    CodeEditor* editor = form->plainTextEditCodeEdit;
+    editor->markColor = colour;
+    editor->markedLine = line;
+    editor->highlightCurrentLine();
+    if (line > 0)
+    {
+        // Via the document end, so the line scrolls into view near the top.
+        QTextCursor cursor = editor->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        editor->setTextCursor(cursor);
+        editor->setTextCursor(QTextCursor(editor->document()->findBlockByNumber(line)));
+    }
+}
