@@ -1,0 +1,108 @@
+#pragma once
+
+#include "CornerFinder.h"
+#include "FrameQueue.h"
+#include "FrameSource.h"
+#include "ScreenMapping.h"
+#include "SpotDetector.h"
+#include "V4l2DeviceList.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct CamFrameInfo;
+struct Frame;
+
+// Everything behind the library's interface: the device list, the open camera, the capture thread,
+// the detection, the screen mapping and the corner search. Called from one thread.
+class CameraSession
+{
+public:
+    static constexpr size_t QueueCapacity = 32;
+    static constexpr const char* SimulatorVariable = "REVAR_SIMULATOR";
+
+    CameraSession();
+    ~CameraSession();
+    CameraSession(const CameraSession&) = delete;
+    CameraSession& operator=(const CameraSession&) = delete;
+
+    // The path of the simulator's scenario when the simulator replaces the cameras, else null.
+    static const char* SimulatorScenarioPath();
+
+    int ListDevices();
+    std::string DeviceName(int index);
+    std::string OpenName() const;
+
+    // > 0 open, -2 refused, -1 failed.
+    int Open(int index, int width, int height);
+    // Takes over an opened source (tests give their own).
+    int Open(std::unique_ptr<FrameSource> source);
+    void Close();
+    bool IsOpen() const { return bool(source); }
+    void EnableThreading();
+    bool Threaded() const { return threaded; }
+
+    // -2 not open, -1 no frame ready, -3 no info to fill, else the number of shots of the frame.
+    int ReadFrame(CamFrameInfo* info);
+    uint8_t* ColourBuffer();
+    uint8_t* GreyBuffer();
+    uint8_t* SpecialGreyBuffer(int kind);
+    cv::Size FrameSize() const;
+    int64_t DroppedFrames() const { return queue.Dropped(); }
+
+    void SetThreshold(int which, int value);
+    int Threshold(int which) const;
+
+    void GetSetting(bool cameraSetting, int setting, ControlRange& range);
+    void SetSetting(bool cameraSetting, int setting, int value, int flags);
+    void ShowSettings();
+
+    void SetCorner(int corner, double x, double y);
+    cv::Point2d Corner(int corner) const { return mapping.Corner(corner); }
+    void SetScreenResolution(int width, int height);
+    void PreCalculate();
+
+    void SaveGreyPicture(int picture);
+    void AutoCalibrateStep(int step);
+    cv::Point2d LinePoint(int line, int end) const { return finder.LinePoint(line, end); }
+
+private:
+    bool ControlOf(bool cameraSetting, int setting, FrameSource::Control& control) const;
+    bool Analyse(Frame& frame);
+    void StartThread();
+    void StopThread();
+    void CaptureLoop();
+    void ReleaseCurrent();
+    const Frame* Shown();
+
+    std::vector<V4l2DeviceInfo> devices;
+    bool devicesListed = false;
+    bool simulatorListed = false;
+
+    std::unique_ptr<FrameSource> source;
+    bool threaded = false;
+    std::thread captureThread;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> lost{false};
+
+    SpotDetector detector;
+    FrameQueue queue{QueueCapacity};
+    ScreenMapping mapping;
+    CornerFinder finder;
+
+    // The frame handed out last and its pictures in the bottom-up form of the interface, made when
+    // first asked for.
+    std::unique_ptr<Frame> current;
+    cv::Mat colourOut;
+    cv::Mat greyOut;
+    cv::Mat specialOut;
+    bool colourReady = false;
+    bool greyReady = false;
+    bool specialReady = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Spot.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <vector>
+
+// One camera frame with what the detection found in it. Pictures are upright (top row first).
+struct Frame
+{
+    cv::Mat grey;            // 8-bit
+    cv::Mat colour;          // 8-bit B, G, R
+    std::vector<Spot> shots; // spots that appeared in this frame, brightest first, at most 8
+    int maxLumi = 0;         // brightest grey value
+    int threshold = 0;       // brightness threshold the frame was analysed with
+};

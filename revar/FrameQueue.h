@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct Frame;
+
+namespace cv
+{
+class Mat;
+}
+
+// The frames the capture thread has taken and the reader has not yet. Bounded: when the reader falls
+// behind, the oldest frames go (and are counted). Used frames are kept for reuse, so that a running
+// camera allocates no pictures.
+class FrameQueue
+{
+public:
+    explicit FrameQueue(size_t capacity);
+    ~FrameQueue();
+
+    size_t Capacity() const { return capacity; }
+    // A frame to fill: a used one when there is one.
+    std::unique_ptr<Frame> TakeSpare();
+    void Recycle(std::unique_ptr<Frame> frame);
+
+    void Push(std::unique_ptr<Frame> frame);
+    // The oldest frame, or null when there is none.
+    std::unique_ptr<Frame> Pop();
+    // Copies the grey picture of the newest frame; false when the queue is empty.
+    bool CopyNewestGrey(cv::Mat& grey) const;
+    size_t Size() const;
+
+    void AddDropped(int64_t count);
+    int64_t Dropped() const;
+
+    // Empties the queue and forgets the spare frames and the drop count.
+    void Clear();
+
+private:
+    const size_t capacity;
+    mutable std::mutex mutex;
+    std::deque<std::unique_ptr<Frame>> frames;
+    std::vector<std::unique_ptr<Frame>> spare;
+    int64_t dropped = 0;
+};

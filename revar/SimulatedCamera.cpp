@@ -1,0 +1,280 @@
+#include "SimulatedCamera.h"
+
+#include "Log.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+// The screen seen slightly from below and from the left: keystoned and a little rotated.
+const std::array<cv::Point2d, 4> Corners = {{{96.3, 71.6}, {551.8, 88.2}, {74.5, 404.9}, {569.1, 389.4}}};
+constexpr int RoundOrder[4] = {0, 1, 3, 2};
+
+constexpr double NoiseSigma = 2.5;
+// A laser pulse overexposes the sensor: full coverage reaches this level before clipping.
+constexpr double SpotLevel = 320;
+constexpr double SpotRedLevel = 420;
+
+// Brightness falls off toward the picture's border (lens vignetting, projector hot spot): 1 in the
+// centre, 0 in the corners of the picture.
+double Falloff(double x, double y, int width, int height)
+{
+    const double dx = (x - width / 2.0) / (width / 2.0);
+    const double dy = (y - height / 2.0) / (height / 2.0);
+    return std::max(0.0, 1 - (dx * dx + dy * dy) / 2);
+}
+
+double ScreenLevel(SimulatedCamera::Screen screen, double falloff)
+{
+    switch (screen)
+    {
+    case SimulatedCamera::Screen::Black:
+        return 30 + 4 * falloff;
+    case SimulatedCamera::Screen::White:
+        return 208 + 14 * falloff;
+    case SimulatedCamera::Screen::Grey:
+        break;
+    }
+    return 112 + 12 * falloff;
+}
+
+cv::Matx33d ScreenToCamera(cv::Size screen)
+{
+    const cv::Point2f src[4] = {{0, 0},
+                                {float(screen.width), 0},
+                                {0, float(screen.height)},
+                                {float(screen.width), float(screen.height)}};
+    const cv::Point2f dst[4] = {Corners[0], Corners[1], Corners[2], Corners[3]};
+    return cv::Matx33d(cv::getPerspectiveTransform(src, dst));
+}
+} // namespace
+
+SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
+    : shots(std::move(scenario)), start(std::chrono::steady_clock::now()),
+      screenToCamera(ScreenToCamera(screenSize))
+{
+    // Share of every pixel that the projected quadrilateral covers, sampled finely along its edges.
+    cv::Point2d normals[4];
+    cv::Point2d centre(0, 0);
+    for (const cv::Point2d& c : Corners)
+        centre += c * 0.25;
+    for (int k = 0; k < 4; ++k)
+    {
+        const cv::Point2d a = Corners[size_t(RoundOrder[k])];
+        const cv::Point2d b = Corners[size_t(RoundOrder[(k + 1) % 4])];
+        cv::Point2d n(-(b - a).y, (b - a).x);
+        n *= 1 / std::hypot(n.x, n.y);
+        if (n.dot(centre - a) < 0)
+            n = -n;
+        normals[k] = n;
+    }
+    auto distanceInside = [&](double x, double y)
+    {
+        double d = 1e9;
+        for (int k = 0; k < 4; ++k)
+            d = std::min(d, normals[k].dot(cv::Point2d(x, y) - Corners[size_t(RoundOrder[k])]));
+        return d;
+    };
+    coverage.create(Height, Width, CV_32F);
+    room.create(Height, Width, CV_32F);
+    constexpr int Sub = 16;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+        {
+            room.at<float>(y, x) = float(14 + 6 * Falloff(x, y, Width, Height));
+            const double d = distanceInside(x, y);
+            float share = d >= 0.75 ? 1.f : 0.f;
+            if (std::abs(d) < 0.75)
+            {
+                int inside = 0;
+                for (int j = 0; j < Sub; ++j)
+                    for (int i = 0; i < Sub; ++i)
+                        inside += distanceInside(x - 0.5 + (i + 0.5) / Sub, y - 0.5 + (j + 0.5) / Sub) >= 0;
+                share = float(inside) / (Sub * Sub);
+            }
+            coverage.at<float>(y, x) = share;
+        }
+    // A projector is never quite sharp.
+    cv::GaussianBlur(coverage, coverage, cv::Size(5, 5), 0.7);
+
+    // A pool of camera noise; each frame takes it from a random place.
+    std::normal_distribution<double> gauss(0, NoiseSigma);
+    noise.resize(size_t(Width) * Height + 65536);
+    for (int8_t& n : noise)
+        n = int8_t(std::clamp(std::lround(gauss(random)), -100L, 100L));
+    RevarLog::Info("simulated camera opened with %zu shots", shots.size());
+}
+
+const std::array<cv::Point2d, 4>& SimulatedCamera::TrueCorners()
+{
+    return Corners;
+}
+
+cv::Point2d SimulatedCamera::CameraPoint(cv::Point2d p)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const cv::Vec3d q = screenToCamera * cv::Vec3d(p.x, p.y, 1);
+    return cv::Point2d(q[0] / q[2], q[1] / q[2]);
+}
+
+double SimulatedCamera::ElapsedMs() const
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+SimulatedCamera::Screen SimulatedCamera::ScreenAt(double timeMs)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    Screen screen = Screen::Grey;
+    for (const auto& change : screenChanges)
+        if (change.first <= timeMs)
+            screen = change.second;
+    return screen;
+}
+
+void SimulatedCamera::ChangeScreen(Screen screen)
+{
+    const double when = ElapsedMs() + ProjectorLagMs;
+    std::lock_guard<std::mutex> lock(mutex);
+    screenChanges.emplace_back(when, screen);
+}
+
+void SimulatedCamera::CornersReset()
+{
+    ChangeScreen(Screen::Black);
+}
+
+void SimulatedCamera::GreyPictureSaved(int picture)
+{
+    static constexpr Screen next[3] = {Screen::White, Screen::Black, Screen::Grey};
+    if (picture >= 0 && picture <= 2)
+        ChangeScreen(next[picture]);
+}
+
+void SimulatedCamera::ScreenSizeChanged(cv::Size size)
+{
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    screenSize = size;
+    screenToCamera = ScreenToCamera(size);
+}
+
+const cv::Mat& SimulatedCamera::Background(Screen screen)
+{
+    cv::Mat& picture = backgrounds[size_t(screen)];
+    if (picture.empty())
+    {
+        picture.create(Height, Width, CV_8UC1);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+            {
+                const float r = room.at<float>(y, x);
+                const double level = ScreenLevel(screen, Falloff(x, y, Width, Height));
+                picture.at<uint8_t>(y, x) =
+                    cv::saturate_cast<uint8_t>(r + coverage.at<float>(y, x) * (level - r));
+            }
+    }
+    return picture;
+}
+
+void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour)
+{
+    const double taken = frameNumber * FramePeriodMs;
+    const cv::Mat& background = Background(ScreenAt(taken));
+    grey.create(Height, Width, CV_8UC1);
+    const size_t count = size_t(Width) * Height;
+    const size_t offset = std::uniform_int_distribution<size_t>(0, noise.size() - count)(random);
+    const uint8_t* b = background.ptr<uint8_t>();
+    const int8_t* n = noise.data() + offset;
+    uint8_t* g = grey.ptr<uint8_t>();
+    for (size_t i = 0; i < count; ++i)
+        g[i] = uint8_t(std::clamp(int(b[i]) + int(n[i]), 0, 255));
+    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+
+    // A pulse shows in every frame whose exposure it overlaps.
+    for (const ScenarioShot& shot : shots)
+        if (shot.timeMs < taken && shot.timeMs + shot.durationMs > taken - FramePeriodMs)
+            DrawSpot(CameraPoint(cv::Point2d(shot.x, shot.y)), grey, colour);
+}
+
+void SimulatedCamera::DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour)
+{
+    constexpr int Sub = 8;
+    const int x0 = std::max(0, int(std::floor(centre.x - SpotRadius - 1)));
+    const int x1 = std::min(Width - 1, int(std::ceil(centre.x + SpotRadius + 1)));
+    const int y0 = std::max(0, int(std::floor(centre.y - SpotRadius - 1)));
+    const int y1 = std::min(Height - 1, int(std::ceil(centre.y + SpotRadius + 1)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+        {
+            int inside = 0;
+            for (int j = 0; j < Sub; ++j)
+                for (int i = 0; i < Sub; ++i)
+                {
+                    const double dx = x - 0.5 + (i + 0.5) / Sub - centre.x;
+                    const double dy = y - 0.5 + (j + 0.5) / Sub - centre.y;
+                    inside += dx * dx + dy * dy <= SpotRadius * SpotRadius;
+                }
+            if (inside == 0)
+                continue;
+            const double share = double(inside) / (Sub * Sub);
+            const double before = grey.at<uint8_t>(y, x);
+            const uint8_t value = cv::saturate_cast<uint8_t>(before + share * (SpotLevel - before));
+            grey.at<uint8_t>(y, x) = value;
+            cv::Vec3b& pixel = colour.at<cv::Vec3b>(y, x);
+            pixel =
+                cv::Vec3b(value, value, cv::saturate_cast<uint8_t>(before + share * (SpotRedLevel - before)));
+        }
+}
+
+FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped)
+{
+    const double now = ElapsedMs();
+    const double due = nextFrame * FramePeriodMs;
+    if (due > now)
+    {
+        if (timeoutMs <= 0)
+            return ReadStatus::NotReady;
+        if (due - now > timeoutMs)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return ReadStatus::NotReady;
+        }
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double, std::milli>(due)));
+    }
+    else
+    {
+        // Nobody read for a while: like a driver, keep only the last few frames.
+        const int64_t latest = int64_t(now / FramePeriodMs);
+        if (latest - nextFrame + 1 > DriverBuffers)
+        {
+            dropped += int(latest - DriverBuffers + 1 - nextFrame);
+            nextFrame = latest - DriverBuffers + 1;
+        }
+    }
+    Render(nextFrame++, grey, colour);
+    return ReadStatus::Frame;
+}
+
+bool SimulatedCamera::QueryControl(Control, ControlRange& range)
+{
+    range = ControlRange();
+    return false;
+}
+
+bool SimulatedCamera::SetControl(Control, int, int)
+{
+    RevarLog::Info("the simulated camera has no driver controls");
+    return false;
+}
+
+void SimulatedCamera::ShowSettings()
+{
+    RevarLog::Error("the simulated camera has no driver settings window");
+}

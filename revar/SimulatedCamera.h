@@ -1,0 +1,83 @@
+#pragma once
+
+#include "FrameSource.h"
+#include "SimulatorScenario.h"
+
+#include <opencv2/core/mat.hpp>
+#include <opencv2/core/matx.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <vector>
+
+// A camera looking at a projected screen in a dark room, for tests and for machines without a
+// camera. It gives 640 x 480 frames at 60 per second in real time from its opening, shows the laser
+// pulses of a scenario at their screen points, and plays the projector of the calibration: the
+// screen goes black when the corners are reset, white after the first black picture was taken,
+// black after the white one and grey again after the last.
+class SimulatedCamera : public FrameSource
+{
+public:
+    static constexpr const char* DeviceName = "Revar Simulator";
+    static constexpr double FramePeriodMs = 1000.0 / 60;
+    static constexpr double ProjectorLagMs = 60;
+    static constexpr double SpotRadius = 3;
+
+    enum class Screen
+    {
+        Grey,
+        Black,
+        White
+    };
+
+    explicit SimulatedCamera(std::vector<ScenarioShot> shots);
+
+    // Where the screen's corners (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) lie in the
+    // camera picture.
+    static const std::array<cv::Point2d, 4>& TrueCorners();
+    // The camera point of a screen point for the screen size in use.
+    cv::Point2d CameraPoint(cv::Point2d screenPoint);
+
+    // Frame n is taken n frame periods after opening; it shows what was lit during its exposure.
+    void Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour);
+    Screen ScreenAt(double timeMs);
+
+    std::string Name() const override { return DeviceName; }
+    cv::Size FrameSize() const override { return cv::Size(Width, Height); }
+    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped) override;
+    bool QueryControl(Control control, ControlRange& range) override;
+    bool SetControl(Control control, int value, int flags) override;
+    void ShowSettings() override;
+    void CornersReset() override;
+    void GreyPictureSaved(int picture) override;
+    void ScreenSizeChanged(cv::Size size) override;
+
+private:
+    static constexpr int Width = 640;
+    static constexpr int Height = 480;
+    // Frames a real driver keeps when nobody reads them; older ones are lost.
+    static constexpr int64_t DriverBuffers = 4;
+
+    double ElapsedMs() const;
+    void ChangeScreen(Screen screen);
+    const cv::Mat& Background(Screen screen);
+    void DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour);
+
+    const std::vector<ScenarioShot> shots;
+    const std::chrono::steady_clock::time_point start;
+    int64_t nextFrame = 1;
+
+    std::mutex mutex; // guards what the caller changes while the capture thread renders
+    std::vector<std::pair<double, Screen>> screenChanges;
+    cv::Size screenSize{1920, 1080};
+    cv::Matx33d screenToCamera;
+
+    cv::Mat coverage; // share of each pixel covered by the projected screen
+    cv::Mat room;     // brightness of the dark room
+    std::array<cv::Mat, 3> backgrounds;
+    std::vector<int8_t> noise;
+    std::mt19937 random{20240611};
+};

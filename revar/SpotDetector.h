@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DetectionSettings.h"
+#include "Spot.h"
+
+#include <opencv2/core/mat.hpp>
+#include <opencv2/core/types.hpp>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// Finds laser spots in grey frames and tells which of them are new pulses. The settings may be
+// changed from another thread than the one that processes the frames.
+class SpotDetector
+{
+public:
+    static constexpr int MaxShots = 8;
+
+    void SetSettings(const DetectionSettings& settings);
+    DetectionSettings Settings() const;
+    // Forget the previous frame: the next frame only records what is already lit.
+    void Restart();
+
+    // Analyses an upright 8-bit grey frame and returns its brightest grey value. shots receives the
+    // spots that appeared in this frame, brightest first, at most MaxShots; usedThreshold the
+    // brightness threshold applied.
+    int Process(const cv::Mat& grey, std::vector<Spot>& shots, int* usedThreshold = nullptr);
+
+    // Every spot of the last frame processed, after merging.
+    const std::vector<Spot>& Spots() const { return current; }
+
+private:
+    int RowMaxima(const cv::Mat& grey);
+    void FindLitBoxes(const cv::Mat& grey, int threshold);
+    void SearchBox(const cv::Mat& grey, const cv::Rect& box);
+    void DropSpotsNearLargeAreas();
+    void MergeCloseSpots();
+    bool IsNew(const Spot& spot) const;
+
+    mutable std::mutex settingsMutex;
+    DetectionSettings pending;
+    bool settingsChanged = true;
+
+    DetectionSettings active;
+    bool primed = false;
+    std::vector<Spot> previous;
+    std::vector<Spot> current;
+    std::vector<cv::Rect> largeAreas;
+
+    // Scratch space kept between frames so that a frame allocates nothing.
+    std::vector<uint8_t> rowMax;
+    std::vector<uint8_t> colMax;
+    std::vector<cv::Rect> boxes;
+    std::vector<int> groups;
+    cv::Mat mask;
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+};

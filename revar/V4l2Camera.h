@@ -1,0 +1,51 @@
+#pragma once
+
+#include "FrameSource.h"
+#include "V4l2DeviceList.h"
+
+#include <opencv2/core/mat.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <atomic>
+#include <memory>
+
+// A real camera: frames through OpenCV's V4L2 capture, controls through the V4L2 control ioctls on a
+// file handle of its own.
+class V4l2Camera : public FrameSource
+{
+public:
+    static constexpr int Refused = -2;
+    static constexpr int Failed = -1;
+
+    // Opens the device at the requested size. status: 1 open, Refused when the system denies the
+    // device (permission, another program streaming), Failed otherwise.
+    static std::unique_ptr<V4l2Camera> Open(const V4l2DeviceInfo& device, int width, int height, int& status);
+    ~V4l2Camera() override;
+    V4l2Camera(const V4l2Camera&) = delete;
+    V4l2Camera& operator=(const V4l2Camera&) = delete;
+
+    std::string Name() const override { return device.name; }
+    cv::Size FrameSize() const override { return cv::Size(width, height); }
+    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped) override;
+    bool QueryControl(Control control, ControlRange& range) override;
+    bool SetControl(Control control, int value, int flags) override;
+    void ShowSettings() override;
+
+private:
+    V4l2Camera(V4l2DeviceInfo device, int fd);
+    bool FindControl(Control control, unsigned& id, ControlRange& range);
+    bool GetValue(unsigned id, int& value);
+    bool SetValue(unsigned id, int value);
+    bool DeviceGone() const;
+    ReadStatus Failure(const char* what);
+
+    const V4l2DeviceInfo device;
+    const int fd;
+    cv::VideoCapture capture;
+    // Read by the caller while the capture thread takes frames.
+    std::atomic<int> width{0};
+    std::atomic<int> height{0};
+    cv::Mat raw;
+    bool canWait = true;
+    int failures = 0;
+};
