@@ -37,6 +37,7 @@ QToolButton* MakeToolButton(const QString& icon, const QString& text, QWidget* p
     b->setCheckable(true);
     b->setAutoExclusive(true);
     b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumWidth(60);
     return b;
 }
 
@@ -118,7 +119,6 @@ QWidget* PreviewWindow::BuildToolColumn()
         b->setIcon(QIcon(":/Gui/Img/" + names[i] + ".png"));
         b->setIconSize(QSize(28, 28));
         b->setToolTip(names[i]);
-        b->setStyleSheet("min-width: 0px;");
         spare->addWidget(b, i / 2, i % 2);
     }
     l->addLayout(spare);
