@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include <algorithm>
+
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), numberArea(new LineNumberArea(this))
 {
     connect(this, &CodeEditor::blockCountChanged, this, &CodeEditor::updateLineNumberAreaWidth);
@@ -106,6 +108,29 @@ void CodeEditor::highlightCurrentLine()
         selections.append(selection);
     }
     setExtraSelections(selections);
+}
+
+bool CodeEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return QPlainTextEdit::canInsertFromMimeData(source) || source->hasUrls();
+}
+
+void CodeEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasUrls())
+    {
+        const QList<QUrl> urls = source->urls();
+        if (std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); }))
+            return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void CodeEditor::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateLineNumberAreaWidth(0);
 }
 
 void CodeEditor::dropEvent(QDropEvent* event)

@@ -5,6 +5,8 @@
 
 class LineNumberArea;
 class QDropEvent;
+class QEvent;
+class QMimeData;
 class QPaintEvent;
 class QResizeEvent;
 
@@ -34,6 +36,13 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dragged with nothing but their address must be accepted too, or they
+    // never reach dropEvent.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    // Dropped files are opened, never pasted into the script as their addresses.
+    void insertFromMimeData(const QMimeData* source) override;
+    // The gutter width depends on the font.
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeNumberArea();

@@ -1,0 +1,570 @@
+#include "CodeEditor.h"
+#include "ImageLabel.h"
+#include "MainWindow.h"
+#include "SlideshowPlayer.h"
+#include "Variables.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace
+{
+const QColor Yellow(255, 255, 128);
+const QColor Red(255, 128, 128);
+
+// Generous: the machine running the tests may be busy.
+const int Patience = 10000;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Answers the next file dialog with path (empty: cancels it).
+void answerFileDialog(const QString& path)
+{
+    QTimer::singleShot(0,
+                       [path]()
+                       {
+                           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                           if (!dialog)
+                           {
+                               answerFileDialog(path);
+                               return;
+                           }
+                           if (path.isEmpty())
+                           {
+                               dialog->reject();
+                               return;
+                           }
+                           dialog->selectFile(path);
+                           static_cast<QDialog*>(dialog)->accept();
+                       });
+}
+} // namespace
+
+// The window with handles on the widgets a user works with.
+struct Editor
+{
+    MainWindow window;
+    SlideshowPlayer* player = window.findChild<SlideshowPlayer*>();
+    CodeEditor* code = window.findChild<CodeEditor*>("plainTextEditCodeEdit");
+    QPushButton* play = window.findChild<QPushButton*>("pushButtonPlay");
+    QPushButton* step = window.findChild<QPushButton*>("pushButtonStep");
+    QPushButton* stop = window.findChild<QPushButton*>("pushButtonStop");
+    QPlainTextEdit* errors = window.findChild<QPlainTextEdit*>("plainTextEditErrors");
+    QTabWidget* tabs = window.findChild<QTabWidget*>("tabWidget");
+    QTableWidget* table = window.findChild<QTableWidget*>("tableWidgetVariables");
+    QAction* save = window.findChild<QAction*>("actionSpeichern");
+
+    int line() const { return player->Lexer.CurrentLine; }
+    bool locked() const { return code->isReadOnly(); }
+    bool running() const { return player->PlayTimer.isActive(); }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0))
+                names << table->item(row, 0)->text();
+        return names;
+    }
+};
+
+class tst_EditorWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void startsEmpty();
+    void emptyEditorRunsNothing_data();
+    void emptyEditorRunsNothing();
+    void playPauseStop();
+    void stepThroughScript();
+    void failingLineHoldsTheRun_data();
+    void failingLineHoldsTheRun();
+    void loadErrorMarksReportedLine_data();
+    void loadErrorMarksReportedLine();
+    void errorLineIsTheReportedOne_data();
+    void errorLineIsTheReportedOne();
+    void variableFilters_data();
+    void variableFilters();
+    void openAndSaveRoundTrip();
+    void openWhilePausedKeepsRunningScript();
+    void saveNeedsAFile();
+    void failedSaveKeepsThePreviousFile();
+    void dropOpensScripts_data();
+    void dropOpensScripts();
+    void leftClickIsAShot_data();
+    void leftClickIsAShot();
+
+private:
+    QTemporaryDir dir;
+};
+
+void tst_EditorWindow::init()
+{
+    Variables::Clear();
+}
+
+void tst_EditorWindow::startsEmpty()
+{
+    Editor e;
+    QCOMPARE(e.window.windowTitle(), QStringLiteral("Slideshow Editor V1.0"));
+    QCOMPARE(e.window.size(), QSize(805, 804));
+    QVERIFY(e.code->toPlainText().isEmpty());
+    QVERIFY(!e.save->isEnabled());
+    QCOMPARE(e.tabs->currentWidget()->objectName(), QStringLiteral("tab"));
+    QCOMPARE(e.table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(e.table->columnWidth(0), 250);
+    QCOMPARE(e.code->markedLine, -1);
+    QCOMPARE(e.line(), -1);
+}
+
+void tst_EditorWindow::emptyEditorRunsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Play") << "pushButtonPlay";
+    QTest::newRow("Step") << "pushButtonStep";
+}
+
+void tst_EditorWindow::emptyEditorRunsNothing()
+{
+    QFETCH(QString, button);
+    Editor e;
+    QSignalSpy ended(e.player, &SlideshowPlayer::PlayingEnded);
+    QTest::mouseClick(e.window.findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(e.line(), -1);
+    QVERIFY(!e.running());
+    QVERIFY(!e.locked());
+    QCOMPARE(e.play->text(), QStringLiteral("Play"));
+    QTest::qWait(50);
+    QCOMPARE(ended.count(), 0);
+}
+
+void tst_EditorWindow::playPauseStop()
+{
+    Editor e;
+    e.code->setPlainText(QStringLiteral("$A = 1\nWAIT 30\n$B = 2"));
+
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QVERIFY(e.running());
+    QVERIFY(e.locked());
+    QCOMPARE(e.code->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240)"));
+    QCOMPARE(e.play->text(), QStringLiteral("Pause"));
+    QCOMPARE(e.code->markedLine, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(Variables::Contains(QStringLiteral("$A")), Patience);
+
+    // Pause: held on the line that runs next, marked yellow.
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QVERIFY(!e.running());
+    QCOMPARE(e.play->text(), QStringLiteral("Play"));
+    QCOMPARE(e.code->markedLine, 2);
+    QCOMPARE(e.code->markColor, Yellow);
+    QVERIFY(e.locked());
+
+    // Resume, then stop from the running state.
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QVERIFY(e.running());
+    QCOMPARE(e.code->markedLine, -1);
+    QTest::mouseClick(e.stop, Qt::LeftButton);
+    QCOMPARE(e.line(), -1);
+    QVERIFY(!e.running());
+    QVERIFY(!e.locked());
+    QVERIFY(e.code->styleSheet().isEmpty());
+    QCOMPARE(e.play->text(), QStringLiteral("Play"));
+    QCOMPARE(e.code->markedLine, -1);
+}
+
+void tst_EditorWindow::stepThroughScript()
+{
+    Editor e;
+    e.code->setPlainText(QStringLiteral("$A = 1\nWAIT 5000\n$B = $A + 1"));
+    QSignalSpy ended(e.player, &SlideshowPlayer::PlayingEnded);
+
+    // Per press: the marked line afterwards, and a variable that must exist by then.
+    const struct
+    {
+        int mark;
+        const char* variable;
+    } presses[] = {
+        {0, nullptr},               // the first press only loads
+        {1, "$A"},    {2, nullptr}, // a WAIT is not waited for
+        {-1, "$B"},                 // past the last line: no mark, editor still locked
+        {0, nullptr},               // and the next press starts over
+    };
+    for (const auto& press : presses)
+    {
+        QTest::mouseClick(e.step, Qt::LeftButton);
+        QCOMPARE(e.code->markedLine, press.mark);
+        QCOMPARE(e.line(), press.mark);
+        QVERIFY(!e.running());
+        QVERIFY(e.locked());
+        if (press.mark >= 0)
+            QCOMPARE(e.code->markColor, Yellow);
+        if (press.variable)
+            QVERIFY(Variables::Contains(QLatin1String(press.variable)));
+    }
+    QCOMPARE(Variables::Value(QStringLiteral("$B")), 0); // the new run reset the store
+    QCOMPARE(ended.count(), 0);
+}
+
+void tst_EditorWindow::failingLineHoldsTheRun_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("stepping");
+    QTest::addColumn<int>("failingLine");
+
+    QTest::newRow("played, third line") << "$A = 1\n$B = 2\nGOTO :nowhere\n$C = 3" << false << 2;
+    QTest::newRow("stepped, second line") << "$A = 1\nGOTO :nowhere" << true << 1;
+    QTest::newRow("played, first line") << "GOTO :nowhere\n$A = 1" << false << 0;
+    QTest::newRow("stepped, first line") << "GOTO :nowhere" << true << 0;
+}
+
+void tst_EditorWindow::failingLineHoldsTheRun()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, stepping);
+    QFETCH(int, failingLine);
+
+    Editor e;
+    e.code->setPlainText(script);
+    QSignalSpy ended(e.player, &SlideshowPlayer::PlayingEnded);
+    if (stepping)
+        for (int press = 0; press <= failingLine + 1; ++press)
+            QTest::mouseClick(e.step, Qt::LeftButton);
+    else
+        QTest::mouseClick(e.play, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, Patience);
+
+    QCOMPARE(e.line(), failingLine);
+    QCOMPARE(e.code->markedLine, failingLine);
+    QCOMPARE(e.code->markColor, Red);
+    QVERIFY(!e.play->isEnabled());
+    QVERIFY(!e.step->isEnabled());
+    QVERIFY(!e.locked());
+    QCOMPARE(e.play->text(), QStringLiteral("Play"));
+    QVERIFY(e.errors->toPlainText().contains(QStringLiteral("Marker not Found")));
+
+    // An edit made now must be what the next run uses.
+    e.code->setPlainText(QStringLiteral("$FIXED = 1"));
+    QTest::mouseClick(e.stop, Qt::LeftButton);
+    QVERIFY(e.play->isEnabled());
+    QVERIFY(e.step->isEnabled());
+    QCOMPARE(e.code->markedLine, -1);
+    QCOMPARE(e.line(), -1);
+    QTest::mouseClick(e.step, Qt::LeftButton);
+    QCOMPARE(e.player->ScriptText, QStringLiteral("$FIXED = 1"));
+}
+
+void tst_EditorWindow::loadErrorMarksReportedLine_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("mark");
+
+    QTest::newRow("unknown token on line 3") << "$A = 1\nWAIT 1\n$B = 2 x" << 2;
+    QTest::newRow("digits elsewhere in the message") << "$A = 1\n$B2 = 25 wait" << 1;
+    QTest::newRow("last of several errors") << "$A = (1\n$B = 2\nfoo" << 2;
+    QTest::newRow("first line, not scrolled to") << "bad\n$A = 1" << 0;
+}
+
+void tst_EditorWindow::loadErrorMarksReportedLine()
+{
+    QFETCH(QString, script);
+    QFETCH(int, mark);
+
+    Editor e;
+    e.code->setPlainText(script);
+    QTest::mouseClick(e.play, Qt::LeftButton);
+
+    QCOMPARE(e.line(), -1);
+    QVERIFY(!e.running());
+    QVERIFY(!e.locked());
+    QCOMPARE(e.tabs->currentWidget()->objectName(), QStringLiteral("tab_2"));
+    QCOMPARE(e.code->markedLine, mark);
+    QCOMPARE(e.code->markColor, Red);
+    QCOMPARE(e.play->text(), QStringLiteral("Play"));
+    QVERIFY(e.errors->toPlainText().startsWith(QStringLiteral("ERROR in Line")));
+    // A load failure does not hold the run: both buttons stay usable.
+    QVERIFY(e.play->isEnabled());
+    QVERIFY(e.step->isEnabled());
+}
+
+void tst_EditorWindow::errorLineIsTheReportedOne_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("unknown token with digits") << "ERROR in Line 3: Unknown Token(s):\"x1\"" << 3;
+    QTest::newRow("two-digit line") << "ERROR in Line 12: Number Of Brackets" << 12;
+    QTest::newRow("no line") << "ERROR: Wrong Paramters Types: 1 2 3" << -1;
+    QTest::newRow("file not found") << "OPEN - File Not Found:\"/shows/a1/target2.png\"" << -1;
+}
+
+void tst_EditorWindow::errorLineIsTheReportedOne()
+{
+    QFETCH(QString, message);
+    QFETCH(int, line);
+
+    Editor e;
+    e.window.DisplayError(QStringLiteral("ERROR in Line 7: earlier"));
+    e.window.DisplayError(message);
+    QCOMPARE(e.window.LastErrorLine(), line);
+    QCOMPARE(e.errors->toPlainText(), QStringLiteral("ERROR in Line 7: earlier\n") + message + "\n");
+
+    QTest::mouseClick(e.window.findChild<QPushButton*>("pushButtonClearErrors"), Qt::LeftButton);
+    QVERIFY(e.errors->toPlainText().isEmpty());
+}
+
+void tst_EditorWindow::variableFilters_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Keys") << "checkBoxVarsKey"
+                          << "$KEY_ENTER";
+    QTest::newRow("Hit") << "checkBoxVarsHit"
+                         << "$HIT_SCORE_RED";
+    QTest::newRow("System") << "checkBoxVarsSys"
+                            << "$RUNTIME";
+    QTest::newRow("Text") << "checkBoxVarsText"
+                          << "$TEXT_SIZE";
+    QTest::newRow("Decal") << "checkBoxVarsDecal"
+                           << "$DECAL_WIDTH";
+}
+
+void tst_EditorWindow::variableFilters()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+
+    Editor e;
+    for (const char* system : {"$KEY_ENTER", "$HIT_SCORE_RED", "$RUNTIME", "$TEXT_SIZE", "$DECAL_WIDTH"})
+        Variables::Set(QLatin1String(system), 1000);
+    Variables::Set(QStringLiteral("$MINE"), 1500);
+    Variables::Set(QStringLiteral("$KEY_MINE"), 2000); // not in any list: the script's own
+    e.window.UpdateVariabeleList();
+    QCOMPARE(e.shownNames(), QStringList({"$KEY_MINE", "$MINE"}));
+    QCOMPARE(e.table->rowCount(), 2);
+    QCOMPARE(e.table->item(1, 1)->text(), QStringLiteral("1.500"));
+
+    auto* check = e.window.findChild<QCheckBox*>(box);
+    check->setChecked(true);
+    QStringList withCategory{"$KEY_MINE", "$MINE", name};
+    withCategory.sort();
+    QCOMPARE(e.shownNames(), withCategory);
+    check->setChecked(false);
+    QCOMPARE(e.shownNames(), QStringList({"$KEY_MINE", "$MINE"}));
+    QCOMPARE(e.table->rowCount(), 2);
+
+    // The headers survive the rebuilds.
+    QCOMPARE(e.table->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    QCOMPARE(e.table->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+
+    Variables::Clear();
+    e.window.UpdateVariabeleList();
+    QCOMPARE(e.table->rowCount(), 0);
+}
+
+void tst_EditorWindow::openAndSaveRoundTrip()
+{
+    const QString path = dir.filePath(QStringLiteral("round.dia"));
+    const QString script =
+        QString::fromUtf8("# Zielscheibe \xc3\xa4\xc3\xb6\xc3\xbc\nOPEN \"a.png\"\nWAIT 1.5\n");
+
+    Editor first;
+    first.code->setPlainText(script);
+    answerFileDialog(path);
+    first.window.on_actionSpeichern_unter_triggered();
+    QCOMPARE(first.window.CurrentFile(), path);
+    QCOMPARE(first.window.windowTitle(), path);
+    QVERIFY(first.save->isEnabled());
+    QCOMPARE(first.player->Folder, dir.path());
+    QCOMPARE(readAll(path), script.toUtf8());
+
+    // Save again after an edit replaces the content.
+    first.code->appendPlainText(QStringLiteral("$A = 2"));
+    first.save->trigger();
+    QCOMPARE(readAll(path), (script + "\n$A = 2").toUtf8());
+
+    Editor second;
+    answerFileDialog(path);
+    second.window.on_action_ffnen_triggered();
+    QCOMPARE(second.code->toPlainText(), script + "\n$A = 2");
+    QCOMPARE(second.window.CurrentFile(), path);
+    QCOMPARE(second.window.windowTitle(), path);
+    QVERIFY(second.save->isEnabled());
+
+    // A cancelled dialog changes nothing.
+    answerFileDialog(QString());
+    second.window.on_action_ffnen_triggered();
+    QCOMPARE(second.window.CurrentFile(), path);
+    answerFileDialog(QString());
+    second.window.on_actionSpeichern_unter_triggered();
+    QCOMPARE(second.window.CurrentFile(), path);
+}
+
+void tst_EditorWindow::openWhilePausedKeepsRunningScript()
+{
+    const QString path = dir.filePath(QStringLiteral("other.dia"));
+    QVERIFY(writeFile(path, "WAIT 2"));
+
+    Editor e;
+    e.code->setPlainText(QStringLiteral("WAIT 1"));
+    QTest::mouseClick(e.step, Qt::LeftButton);
+    answerFileDialog(path);
+    e.window.on_action_ffnen_triggered();
+    QCOMPARE(e.code->toPlainText(), QStringLiteral("WAIT 2"));
+    QCOMPARE(e.player->ScriptText, QStringLiteral("WAIT 1"));
+    QCOMPARE(e.line(), 0);
+}
+
+void tst_EditorWindow::saveNeedsAFile()
+{
+    const QString path = dir.filePath(QStringLiteral("kept.dia"));
+    QVERIFY(writeFile(path, "WAIT 1"));
+
+    Editor e;
+    e.window.on_file_opened(path);
+    QVERIFY(e.save->isEnabled());
+    e.window.on_actionNeu_triggered();
+    QVERIFY(!e.save->isEnabled());
+    QCOMPARE(e.window.CurrentFile(), path);
+    QCOMPARE(e.window.windowTitle(), path);
+
+    // Ctrl+S on a disabled action does nothing.
+    e.code->setPlainText(QStringLiteral("WAIT 99"));
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    e.code->setFocus();
+    QTest::keyClick(e.code, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(path), QByteArray("WAIT 1"));
+}
+
+void tst_EditorWindow::failedSaveKeepsThePreviousFile()
+{
+    Editor e;
+    e.code->setPlainText(QStringLiteral("WAIT 1"));
+
+    // A folder that does not exist: the name is dropped, Save then does nothing.
+    e.window.on_file_opened(dir.filePath(QStringLiteral("missing/x.dia")));
+    e.save->trigger();
+    QVERIFY(e.window.CurrentFile().isEmpty());
+
+#ifdef Q_OS_UNIX
+    // A write that runs out of room half-way must leave the old file whole.
+    const QString path = dir.filePath(QStringLiteral("whole.dia"));
+    const QByteArray previous("OPEN \"a.png\"\nWAIT 1\n");
+    QVERIFY(writeFile(path, previous));
+    e.window.on_file_opened(path);
+    e.code->setPlainText(QString(64 * 1024, QLatin1Char('x')));
+
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    e.save->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(readAll(path), previous);
+    QVERIFY(e.window.CurrentFile().isEmpty());
+    QCOMPARE(e.code->toPlainText().size(), 64 * 1024);
+#endif
+}
+
+void tst_EditorWindow::dropOpensScripts_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("upper-case .DIA") << "Drop.DIA" << true;
+    QTest::newRow("text file") << "drop.txt" << false;
+}
+
+void tst_EditorWindow::dropOpensScripts()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, opens);
+
+    const QString path = dir.filePath(fileName);
+    QVERIFY(writeFile(path, "WAIT 3"));
+
+    Editor e;
+    e.code->setPlainText(QStringLiteral("WAIT 1"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e.code->viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e.code->viewport(), &drop);
+
+    QCOMPARE(e.code->toPlainText(), opens ? QStringLiteral("WAIT 3") : QStringLiteral("WAIT 1"));
+    QCOMPARE(e.window.CurrentFile(), opens ? path : QString());
+    QCOMPARE(e.save->isEnabled(), opens);
+    if (opens)
+    {
+        QCOMPARE(e.window.windowTitle(), path);
+        QCOMPARE(e.player->Folder, dir.path());
+    }
+}
+
+void tst_EditorWindow::leftClickIsAShot_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("shots");
+
+    QTest::newRow("left") << int(Qt::LeftButton) << 1;
+    QTest::newRow("right") << int(Qt::RightButton) << 0;
+}
+
+void tst_EditorWindow::leftClickIsAShot()
+{
+    QFETCH(int, button);
+    QFETCH(int, shots);
+
+    Editor e;
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    auto* display = e.window.findChild<ImageLabel*>("labelImage");
+    QTest::mouseClick(display, Qt::MouseButton(button), Qt::NoModifier, QPoint(30, 40));
+
+    QCOMPARE(Variables::Value(QStringLiteral("$SHOT_COUNT")), shots * 1000);
+    if (shots)
+    {
+        QCOMPARE(Variables::Value(QStringLiteral("$HIT_X")), 30000);
+        QCOMPARE(Variables::Value(QStringLiteral("$HIT_Y")), 40000);
+    }
+}
+
+QTEST_MAIN(tst_EditorWindow)
+#include "tst_EditorWindow.moc"
