@@ -53,6 +53,11 @@ MainWindow::MainWindow(QWidget* parent)
     form->tableWidgetVariables->setColumnWidth(1, 150);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setStretchLastSection(true);
+    // Row numbers tell nothing here and would push the values out of the visible width;
+    // compact rows show more of the store at once.
+    QHeaderView* rows = form->tableWidgetVariables->verticalHeader();
+    rows->hide();
+    rows->setDefaultSectionSize(form->tableWidgetVariables->fontMetrics().height() + 6);
 
     connect(&player, &SlideshowPlayer::VariablesChanged, this, &MainWindow::UpdateVariabeleList);
     connect(&player, &SlideshowPlayer::PlayingEnded, this, &MainWindow::on_PlayingEnded);
