@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -253,21 +254,40 @@ int Lexer::EvaluateLine(TokenList& Tokens)
         int depth = 0;
         int best = 999999;
         int chosen = 0;
-        for (int i = 0; i < Tokens.size(); ++i)
+        // One pass, compacting in place: w is the index a token has in the
+        // list after this pass's bracket removals, r the token read next.
+        // A token that moves into the place of a removed bracket is not
+        // looked at in this pass.
+        const int n = Tokens.size();
+        int w = 0;
+        int r = 0;
+        auto keep = [&](int from)
         {
-            const int kind = Tokens.at(i).Kind;
+            if (w != from)
+                Tokens[w] = std::move(Tokens[from]);
+            ++w;
+        };
+        while (r < n)
+        {
+            const int kind = Tokens.at(r).Kind;
             if (kind == TokenKind::OpenBracket)
             {
-                if (i + 1 < Tokens.size() && Tokens.at(i + 1).Kind == TokenKind::CloseBracket)
-                    Tokens.remove(i, 2); // an empty pair
-                else if (i + 2 < Tokens.size() && Tokens.at(i + 2).Kind == TokenKind::CloseBracket)
+                if (r + 1 < n && Tokens.at(r + 1).Kind == TokenKind::CloseBracket)
                 {
-                    // one token inside: unwrap it
-                    Tokens.remove(i + 2);
-                    Tokens.remove(i);
+                    // an empty pair; the token after it is skipped
+                    r += 2;
+                    if (r < n)
+                        keep(r++);
+                    continue;
                 }
-                else
-                    ++depth;
+                if (r + 2 < n && Tokens.at(r + 2).Kind == TokenKind::CloseBracket)
+                {
+                    // one token inside: unwrapped, and skipped
+                    keep(r + 1);
+                    r += 3;
+                    continue;
+                }
+                ++depth;
             }
             else if (kind == TokenKind::CloseBracket)
                 --depth;
@@ -277,10 +297,12 @@ int Lexer::EvaluateLine(TokenList& Tokens)
                 if (precedence <= best)
                 {
                     best = precedence;
-                    chosen = i;
+                    chosen = w;
                 }
             }
+            keep(r++);
         }
+        Tokens.resize(w);
         if (depth != 0)
         {
             ReportError(BracketsError, CurrentLine);

@@ -63,5 +63,7 @@ struct Token
     int Pos = 0;
 };
 
+Q_DECLARE_TYPEINFO(Token, Q_MOVABLE_TYPE);
+
 // A tokenized line, ordered by ascending Pos.
 using TokenList = QVector<Token>;

@@ -3,6 +3,7 @@
 #include "Lexer.h"
 #include "Variables.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
@@ -51,6 +52,7 @@ private slots:
     void bareVariableCreatesSilently();
     void failedLineKeepsEarlierAssignments();
     void tooManyTokens();
+    void bracketScanMatchesPlainReading();
 };
 
 void TestEvaluation::formatValue_data()
@@ -342,6 +344,90 @@ void TestEvaluation::tooManyTokens()
     QCOMPARE(lexer.Step(), -1);
     QCOMPARE(Column(errors, 0), QStringList{"ERROR in Line 1: Too Many Tokens"});
     QVERIFY(!Variables::Contains(QStringLiteral("$A")));
+}
+
+namespace
+{
+// The evaluation loop read literally: remove bracket pairs from the list as
+// the scan meets them, continue at the next index, choose the smallest
+// precedence (rightmost on ties).
+int PlainEvaluateLine(Lexer& lexer, TokenList& tokens)
+{
+    while (true)
+    {
+        int depth = 0;
+        int best = 999999;
+        int chosen = 0;
+        for (int i = 0; i < tokens.size(); ++i)
+        {
+            const int kind = tokens.at(i).Kind;
+            if (kind == TokenKind::OpenBracket)
+            {
+                if (i + 1 < tokens.size() && tokens.at(i + 1).Kind == TokenKind::CloseBracket)
+                    tokens.remove(i, 2);
+                else if (i + 2 < tokens.size() && tokens.at(i + 2).Kind == TokenKind::CloseBracket)
+                {
+                    tokens.remove(i + 2);
+                    tokens.remove(i);
+                }
+                else
+                    ++depth;
+            }
+            else if (kind == TokenKind::CloseBracket)
+                --depth;
+            else if (kind - 100 * depth <= best)
+            {
+                best = kind - 100 * depth;
+                chosen = i;
+            }
+        }
+        if (depth != 0)
+        {
+            lexer.ReportError(QStringLiteral("Number Of Brackets"), lexer.CurrentLine);
+            return LineOutcome::LineFailed;
+        }
+        if (tokens.isEmpty())
+            return LineOutcome::LineDone;
+        const int outcome = lexer.ApplyToken(tokens, chosen);
+        if (outcome != LineOutcome::LineDone)
+            return outcome;
+    }
+}
+} // namespace
+
+void TestEvaluation::bracketScanMatchesPlainReading()
+{
+    const char* const words[] = {"(", ")", "(", ")", "1", "2", "+", "*", "-", "PRINT", "$A", "=", "<"};
+    const int wordCount = sizeof(words) / sizeof(words[0]);
+    QRandomGenerator random(99);
+    Lexer lexer;
+    QStringList events;
+    connect(&lexer, &Lexer::ErrorOccured, [&](const QString& Err) { events << Err; });
+    connect(&lexer, &Lexer::CommandParsed, [&](const QString&, const QString& Arg) { events << Arg; });
+    lexer.CurrentLine = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        QStringList line;
+        const int length = random.bounded(13);
+        for (int i = 0; i < length; ++i)
+            line << QString::fromLatin1(words[random.bounded(wordCount)]);
+        TokenList tokens = lexer.Tokenize(line.join(QLatin1Char(' ')));
+
+        Variables::Clear();
+        events.clear();
+        TokenList plain = tokens;
+        const int expected = PlainEvaluateLine(lexer, plain);
+        const QStringList expectedEvents = events;
+        const QMap<QString, int> expectedVariables = Variables::Store();
+
+        Variables::Clear();
+        events.clear();
+        const int outcome = lexer.EvaluateLine(tokens);
+        const QByteArray where = line.join(QLatin1Char(' ')).toUtf8();
+        QVERIFY2(outcome == expected, where.constData());
+        QVERIFY2(events == expectedEvents, where.constData());
+        QVERIFY2(Variables::Store() == expectedVariables, where.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEvaluation)
