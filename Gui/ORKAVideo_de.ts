@@ -1,4 +1,145 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="de_DE">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Weapons</source>
+        <translation>Weapons</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>FPS:</source>
+        <translation>FPS:</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>S/W</source>
+        <translation>S/W</translation>
+    </message>
+    <message>
+        <source>Revar</source>
+        <translation>Revar</translation>
+    </message>
+    <message>
+        <source>Treiber</source>
+        <translation>Treiber</translation>
+    </message>
+    <message>
+        <source>Treiberfenster</source>
+        <translation>Treiberfenster</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Belichtung</source>
+        <translation>Belichtung</translation>
+    </message>
+    <message>
+        <source>Automatisch Kalibrieren</source>
+        <translation>Automatisch Kalibrieren</translation>
+    </message>
+    <message>
+        <source>Helligkeitsschwelle</source>
+        <translation>Helligkeitsschwelle</translation>
+    </message>
+    <message>
+        <source>Kameraverzögerung</source>
+        <translation>Kameraverzögerung</translation>
+    </message>
+    <message>
+        <source>Schusserkennung</source>
+        <translation>Schusserkennung</translation>
+    </message>
+    <message>
+        <source>min Size</source>
+        <translation>min Size</translation>
+    </message>
+    <message>
+        <source>max Size</source>
+        <translation>max Size</translation>
+    </message>
+    <message>
+        <source>min Dist.</source>
+        <translation>min Dist.</translation>
+    </message>
+    <message>
+        <source>Defaultwerte</source>
+        <translation>Defaultwerte</translation>
+    </message>
+    <message>
+        <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
+-Es handelt sich um eine virtuelle Kamera.
+-Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
+Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+        <translation>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
+-Es handelt sich um eine virtuelle Kamera.
+-Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
+Der Zugriff kann in den Systemeinstellungen erlaubt werden.</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>Französisch</source>
+        <translation>Französisch</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>Englisch</translation>
+    </message>
+    <message>
+        <source>Spanisch</source>
+        <translation>Spanisch</translation>
+    </message>
+    <message>
+        <source>Keine aktive Kamera: die automatische Kalibrierung ist nicht möglich.</source>
+        <translation>Keine aktive Kamera: die automatische Kalibrierung ist nicht möglich.</translation>
+    </message>
+    <message>
+        <source>-No Camera-</source>
+        <translation>-No Camera-</translation>
+    </message>
+    <message>
+        <source>Die Kamerabibliothek (Revar) wurde nicht gefunden. Kamera und Schusserkennung sind nicht verfügbar.</source>
+        <translation>Die Kamerabibliothek (Revar) wurde nicht gefunden. Kamera und Schusserkennung sind nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
+        <translation>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</translation>
+    </message>
+</context>
 </TS>

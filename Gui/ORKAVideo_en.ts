@@ -1,4 +1,145 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="de_DE">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Weapons</source>
+        <translation>Weapons</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>FPS:</source>
+        <translation>FPS:</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>S/W</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>Revar</source>
+        <translation>Revar</translation>
+    </message>
+    <message>
+        <source>Treiber</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>Treiberfenster</source>
+        <translation>Driver window</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Belichtung</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Automatisch Kalibrieren</source>
+        <translation>Calibrate automatically</translation>
+    </message>
+    <message>
+        <source>Helligkeitsschwelle</source>
+        <translation>Brightness threshold</translation>
+    </message>
+    <message>
+        <source>Kameraverzögerung</source>
+        <translation>Camera delay</translation>
+    </message>
+    <message>
+        <source>Schusserkennung</source>
+        <translation>Shot detection</translation>
+    </message>
+    <message>
+        <source>min Size</source>
+        <translation>min size</translation>
+    </message>
+    <message>
+        <source>max Size</source>
+        <translation>max size</translation>
+    </message>
+    <message>
+        <source>min Dist.</source>
+        <translation>min dist.</translation>
+    </message>
+    <message>
+        <source>Defaultwerte</source>
+        <translation>Default values</translation>
+    </message>
+    <message>
+        <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
+-Es handelt sich um eine virtuelle Kamera.
+-Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
+Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+        <translation>The camera cannot be activated. Possible causes:
+-It is a virtual camera.
+-Windows does not allow Vuvivoz ORKA to access cameras. 
+Access can be allowed in the system settings.</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>Französisch</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Spanisch</source>
+        <translation>Spanish</translation>
+    </message>
+    <message>
+        <source>Keine aktive Kamera: die automatische Kalibrierung ist nicht möglich.</source>
+        <translation>No active camera: automatic calibration is not possible.</translation>
+    </message>
+    <message>
+        <source>-No Camera-</source>
+        <translation>-No Camera-</translation>
+    </message>
+    <message>
+        <source>Die Kamerabibliothek (Revar) wurde nicht gefunden. Kamera und Schusserkennung sind nicht verfügbar.</source>
+        <translation>The camera library (Revar) was not found. Camera and shot detection are not available.</translation>
+    </message>
+    <message>
+        <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
+        <translation>The video library (Vidora) was not found. The station cannot be set up.</translation>
+    </message>
+</context>
 </TS>

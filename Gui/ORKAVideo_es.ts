@@ -1,4 +1,145 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="de_DE">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Weapons</source>
+        <translation>Armas</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Reproductor</translation>
+    </message>
+    <message>
+        <source>FPS:</source>
+        <translation>FPS:</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Visualización</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>S/W</source>
+        <translation>B/N</translation>
+    </message>
+    <message>
+        <source>Revar</source>
+        <translation>Revar</translation>
+    </message>
+    <message>
+        <source>Treiber</source>
+        <translation>Controlador</translation>
+    </message>
+    <message>
+        <source>Treiberfenster</source>
+        <translation>Ventana del controlador</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Brillo</translation>
+    </message>
+    <message>
+        <source>Belichtung</source>
+        <translation>Exposición</translation>
+    </message>
+    <message>
+        <source>Automatisch Kalibrieren</source>
+        <translation>Calibrar automáticamente</translation>
+    </message>
+    <message>
+        <source>Helligkeitsschwelle</source>
+        <translation>Umbral de brillo</translation>
+    </message>
+    <message>
+        <source>Kameraverzögerung</source>
+        <translation>Retardo de la cámara</translation>
+    </message>
+    <message>
+        <source>Schusserkennung</source>
+        <translation>Detección de disparos</translation>
+    </message>
+    <message>
+        <source>min Size</source>
+        <translation>tamaño mín.</translation>
+    </message>
+    <message>
+        <source>max Size</source>
+        <translation>tamaño máx.</translation>
+    </message>
+    <message>
+        <source>min Dist.</source>
+        <translation>dist. mín.</translation>
+    </message>
+    <message>
+        <source>Defaultwerte</source>
+        <translation>Valores predeterminados</translation>
+    </message>
+    <message>
+        <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
+-Es handelt sich um eine virtuelle Kamera.
+-Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
+Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+        <translation>No se puede activar la cámara. Causas posibles:
+-Se trata de una cámara virtual.
+-Windows no permite a Vuvivoz ORKA acceder a las cámaras. 
+El acceso se puede permitir en la configuración del sistema.</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>Alemán</translation>
+    </message>
+    <message>
+        <source>Französisch</source>
+        <translation>Francés</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>Inglés</translation>
+    </message>
+    <message>
+        <source>Spanisch</source>
+        <translation>Español</translation>
+    </message>
+    <message>
+        <source>Keine aktive Kamera: die automatische Kalibrierung ist nicht möglich.</source>
+        <translation>No hay ninguna cámara activa: la calibración automática no es posible.</translation>
+    </message>
+    <message>
+        <source>-No Camera-</source>
+        <translation>-Sin cámara-</translation>
+    </message>
+    <message>
+        <source>Die Kamerabibliothek (Revar) wurde nicht gefunden. Kamera und Schusserkennung sind nicht verfügbar.</source>
+        <translation>No se encontró la biblioteca de la cámara (Revar). La cámara y la detección de disparos no están disponibles.</translation>
+    </message>
+    <message>
+        <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
+        <translation>No se encontró la biblioteca de vídeo (Vidora). La estación no se puede configurar.</translation>
+    </message>
+</context>
 </TS>

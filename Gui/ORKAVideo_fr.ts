@@ -1,4 +1,145 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="de_DE">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Weapons</source>
+        <translation>Armes</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Lecteur</translation>
+    </message>
+    <message>
+        <source>FPS:</source>
+        <translation>IPS :</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>S/W</source>
+        <translation>N/B</translation>
+    </message>
+    <message>
+        <source>Revar</source>
+        <translation>Revar</translation>
+    </message>
+    <message>
+        <source>Treiber</source>
+        <translation>Pilote</translation>
+    </message>
+    <message>
+        <source>Treiberfenster</source>
+        <translation>Fenêtre du pilote</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Belichtung</source>
+        <translation>Exposition</translation>
+    </message>
+    <message>
+        <source>Automatisch Kalibrieren</source>
+        <translation>Calibrage automatique</translation>
+    </message>
+    <message>
+        <source>Helligkeitsschwelle</source>
+        <translation>Seuil de luminosité</translation>
+    </message>
+    <message>
+        <source>Kameraverzögerung</source>
+        <translation>Retard de la caméra</translation>
+    </message>
+    <message>
+        <source>Schusserkennung</source>
+        <translation>Détection des tirs</translation>
+    </message>
+    <message>
+        <source>min Size</source>
+        <translation>taille min</translation>
+    </message>
+    <message>
+        <source>max Size</source>
+        <translation>taille max</translation>
+    </message>
+    <message>
+        <source>min Dist.</source>
+        <translation>dist. min</translation>
+    </message>
+    <message>
+        <source>Defaultwerte</source>
+        <translation>Valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
+-Es handelt sich um eine virtuelle Kamera.
+-Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
+Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+        <translation>La caméra ne peut pas être activée. Causes possibles :
+-Il s&apos;agit d&apos;une caméra virtuelle.
+-Windows interdit à Vuvivoz ORKA l&apos;accès aux caméras. 
+L&apos;accès peut être autorisé dans les paramètres système.</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>Allemand</translation>
+    </message>
+    <message>
+        <source>Französisch</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>Anglais</translation>
+    </message>
+    <message>
+        <source>Spanisch</source>
+        <translation>Espagnol</translation>
+    </message>
+    <message>
+        <source>Keine aktive Kamera: die automatische Kalibrierung ist nicht möglich.</source>
+        <translation>Aucune caméra active : le calibrage automatique est impossible.</translation>
+    </message>
+    <message>
+        <source>-No Camera-</source>
+        <translation>-Aucune caméra-</translation>
+    </message>
+    <message>
+        <source>Die Kamerabibliothek (Revar) wurde nicht gefunden. Kamera und Schusserkennung sind nicht verfügbar.</source>
+        <translation>La bibliothèque de caméra (Revar) est introuvable. La caméra et la détection des tirs ne sont pas disponibles.</translation>
+    </message>
+    <message>
+        <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
+        <translation>La bibliothèque vidéo (Vidora) est introuvable. La station ne peut pas être configurée.</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,242 @@
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "camera/Camera.h"
+#include "camera/RevarLibrary.h"
+#include "player/VidoraLibrary.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTranslator>
+
+MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("ORKA Video V1.3"));
+
+    CameraScene = new QGraphicsScene(this);
+    ui->graphicsViewCamera->setScene(CameraScene);
+    OffsetScene = new QGraphicsScene(this);
+    ui->graphicsViewOffset->setScene(OffsetScene);
+    ui->groupBoxSchusserkennung->hide();
+    ui->labelCamError->hide();
+
+    Revar = std::make_unique<RevarLibrary>();
+    if (!Revar->Load(libraryDir))
+    {
+        qDebug() << "RevarDLL not Found";
+        qDebug().noquote() << Revar->ErrorString();
+        // Keep no half-bound library around: nothing below may reach it.
+        Revar.reset();
+        DisableCameraControls(tr("Die Kamerabibliothek (Revar) wurde nicht gefunden. "
+                                 "Kamera und Schusserkennung sind nicht verfügbar."));
+        return;
+    }
+    qDebug() << "Revar DLL-Version:" << Revar->CamGetDLLVersion();
+    Revar->CamSetVerbose(0);
+
+    Vidora = std::make_unique<VidoraLibrary>();
+    if (!Vidora->Load(libraryDir))
+    {
+        qDebug() << "MediaDLL not Found";
+        qDebug().noquote() << Vidora->ErrorString();
+        Vidora.reset();
+        DisableCameraControls(tr("Die Videobibliothek (Vidora) wurde nicht gefunden. "
+                                 "Die Station kann nicht eingerichtet werden."));
+        return;
+    }
+    qDebug() << "Media DLL-Version:" << Vidora->MediaGetDLLVersion();
+
+    SetLanguage(QStringLiteral("de"));
+
+    SetupCameraPage();
+    LoadStyleSheet();
+
+    showFullScreen();
+    QTimer::singleShot(200, this, &MainWindow::FitCameraView);
+
+    RefreshCameraList();
+
+    ShowPage(PageVideo);
+    ui->toolButtonPlayer->setChecked(true);
+}
+
+MainWindow::~MainWindow()
+{
+    CameraTimer.stop();
+    // The camera goes first: its picture item lives in the scene the items below share.
+    Cam.reset();
+    delete CameraViewItem;
+    for (QGraphicsEllipseItem* marker : CornerMarkers)
+        delete marker;
+    for (QGraphicsLineItem* line : CornerLines)
+        delete line;
+    ui.reset();
+}
+
+bool MainWindow::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+
+    if (event->type() == QEvent::MouseButtonPress)
+    {
+        // Mouse presses reach a graphics view through its viewport, which is what is watched.
+        if (object == ui->graphicsViewCamera->viewport())
+            return CameraViewMousePress(static_cast<QMouseEvent*>(event));
+    }
+    return false;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FitCameraView();
+}
+
+void MainWindow::ShowPage(int page)
+{
+    if (page < PageCamera || page > PageVideo || page == ui->stackedWidget->currentIndex())
+        return;
+
+    ui->stackedWidget->setCurrentIndex(page);
+    FitCameraView();
+
+    if (Cam)
+    {
+        if (page == PageCamera)
+        {
+            Cam->DisplayMode = Camera::ModeColour;
+            ui->radioButtonColor->setChecked(true);
+        }
+        else
+        {
+            Cam->DisplayMode = Camera::ModeNone;
+        }
+    }
+
+    // The buttons form one exclusive group: checking one unchecks the others.
+    QToolButton* const buttons[] = {ui->toolButtonCamera, ui->toolButtonWeapons, ui->toolButtonSettings,
+                                    ui->toolButtonFiles, ui->toolButtonPlayer};
+    buttons[page]->setChecked(true);
+
+    if (page == PageVideo)
+        grabKeyboard();
+    else
+        releaseKeyboard();
+}
+
+void MainWindow::on_toolButtonCamera_clicked()
+{
+    ShowPage(PageCamera);
+}
+
+void MainWindow::on_toolButtonWeapons_clicked()
+{
+    ShowPage(PageWeapons);
+}
+
+void MainWindow::on_toolButtonSettings_clicked()
+{
+    ShowPage(PageSettings);
+}
+
+void MainWindow::on_toolButtonFiles_clicked()
+{
+    ShowPage(PageFiles);
+}
+
+void MainWindow::on_toolButtonPlayer_clicked()
+{
+    ShowPage(PageVideo);
+}
+
+void MainWindow::on_toolButtonExit_clicked()
+{
+    // Nothing is saved on the way out.
+    CameraTimer.stop();
+    QCoreApplication::quit();
+}
+
+void MainWindow::on_radioButtonGerman_clicked()
+{
+    SetLanguage(QStringLiteral("de"));
+}
+
+void MainWindow::on_radioButtonEnglish_clicked()
+{
+    SetLanguage(QStringLiteral("en"));
+}
+
+void MainWindow::on_radioButtonFrench_clicked()
+{
+    SetLanguage(QStringLiteral("fr"));
+}
+
+void MainWindow::on_radioButtonSpanish_clicked()
+{
+    SetLanguage(QStringLiteral("es"));
+}
+
+void MainWindow::SetLanguage(const QString& code)
+{
+    if (code == CurrentLanguage)
+        return;
+
+    const QString path = QStringLiteral(":Gui/ORKAVideo_") + code;
+    // Load before letting go of the installed language: a missing file then leaves every text,
+    // including those made later, in the language shown now.
+    auto* translator = new QTranslator(this);
+    if (!translator->load(path))
+    {
+        qDebug().noquote() << "Cant Load " + path;
+        delete translator;
+        return;
+    }
+    if (Translator)
+    {
+        QCoreApplication::removeTranslator(Translator);
+        delete Translator;
+    }
+    Translator = translator;
+    CurrentLanguage = code;
+    QCoreApplication::installTranslator(Translator);
+    ui->retranslateUi(this);
+    setWindowTitle(QStringLiteral("ORKA Video V1.3"));
+}
+
+void MainWindow::LoadStyleSheet()
+{
+    QFile file(QStringLiteral(":Gui/Stylesheet.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        qDebug() << "Kann Style nicht öffnen";
+        return;
+    }
+    qApp->setStyleSheet(QString::fromLatin1(file.readAll()));
+}
+
+void MainWindow::DisableCameraControls(const QString& reason)
+{
+    ui->comboBoxCamera->setEnabled(false);
+    ui->frameCamSettings->setEnabled(false);
+    // A permanent widget: passing status tips would wipe a plain status message.
+    auto* label = new QLabel(reason, this);
+    label->setObjectName(QStringLiteral("labelStartupError"));
+    label->setStyleSheet(QStringLiteral("QLabel{color: red}"));
+    statusBar()->addPermanentWidget(label, 1);
+}
