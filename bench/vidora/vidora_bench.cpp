@@ -1,0 +1,249 @@
+// Measures libVidora on one video file and prints "name value" lines.
+//
+//   vidora_bench [FILE]
+//
+// Without FILE it makes the reference clip (1920x1080, 25 fps, 20 s, H.264,
+// a key frame every 2 s) in a temporary folder with the ffmpeg program.
+
+#include "Vidora.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace
+{
+void Print(const char* name, double value)
+{
+    std::printf("%s %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+bool RunProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool MakeReferenceClip(const QString& path)
+{
+    return RunProgram("ffmpeg", {"-v",
+                                 "error",
+                                 "-nostdin",
+                                 "-y",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "testsrc2=size=1920x1080:rate=25",
+                                 "-t",
+                                 "20",
+                                 "-c:v",
+                                 "libx264",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-g",
+                                 "50",
+                                 "-keyint_min",
+                                 "50",
+                                 "-sc_threshold",
+                                 "0",
+                                 path});
+}
+
+// Longest run of frames from one key frame to the next, from the packet flags.
+int KeyFrameInterval(const QString& path)
+{
+    QByteArray flags;
+    if (!RunProgram("ffprobe",
+                    {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of",
+                     "csv=p=0", path},
+                    &flags))
+        return 0;
+    int longest = 0;
+    int run = 0;
+    bool seenKey = false;
+    for (const QByteArray& line : flags.split('\n'))
+    {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith('K'))
+        {
+            if (seenKey)
+                longest = std::max(longest, run);
+            seenKey = true;
+            run = 0;
+        }
+        ++run;
+    }
+    return std::max(longest, run);
+}
+
+// The thread count FFmpeg picks by itself for frame-threaded decoding, which
+// the library uses; the ffmpeg program gets the same number.
+int DecoderThreads()
+{
+    const int cores = QThread::idealThreadCount();
+    return cores > 1 ? std::min(cores + 1, 16) : 1;
+}
+
+struct SequentialRun
+{
+    int frames = 0;
+    double seconds = 0.0;
+};
+
+SequentialRun DecodeAll(bool fill, std::vector<unsigned char>& buffer, int width, int height)
+{
+    SequentialRun run;
+    QElapsedTimer timer;
+    timer.start();
+    while (MediaGetNextFrame())
+    {
+        if (fill)
+            MediaFillRGBScaled(buffer.data(), width, height);
+        ++run.frames;
+    }
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    return run;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (file.isEmpty())
+    {
+        if (!temp.isValid())
+            return 1;
+        file = temp.filePath("reference.mp4");
+        std::fprintf(stderr, "making the reference clip ...\n");
+        if (!MakeReferenceClip(file))
+        {
+            std::fprintf(stderr, "could not make the reference clip with ffmpeg\n");
+            return 1;
+        }
+    }
+    const QByteArray local = file.toLocal8Bit();
+    if (!MediaOpenFile(local.constData()))
+    {
+        std::fprintf(stderr, "libVidora cannot open %s\n", local.constData());
+        return 1;
+    }
+    const int width = static_cast<int>(MediaCaptureGet(VIDORA_PROP_FRAME_WIDTH));
+    const int height = static_cast<int>(MediaCaptureGet(VIDORA_PROP_FRAME_HEIGHT));
+    const double fps = MediaCaptureGet(VIDORA_PROP_FPS);
+    const int threads = DecoderThreads();
+    Print("width", width);
+    Print("height", height);
+    Print("fps", fps);
+    Print("frame_count", MediaCaptureGet(VIDORA_PROP_FRAME_COUNT));
+    Print("threads", threads);
+
+    // Whole-file decoding with the RGB fill, against the ffmpeg program doing
+    // the same conversion; best of three each, taken in turns.
+    std::vector<unsigned char> buffer(static_cast<size_t>(((width * 3 + 3) & ~3)) * height);
+    double bestFps = 0.0;
+    double bestFfmpegFps = 0.0;
+    double bestDecodeOnlyFps = 0.0;
+    int frames = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        MediaOpenFile(local.constData());
+        const SequentialRun run = DecodeAll(true, buffer, width, height);
+        frames = run.frames;
+        if (run.seconds > 0)
+            bestFps = std::max(bestFps, run.frames / run.seconds);
+
+        MediaOpenFile(local.constData());
+        const SequentialRun plain = DecodeAll(false, buffer, width, height);
+        if (plain.seconds > 0)
+            bestDecodeOnlyFps = std::max(bestDecodeOnlyFps, plain.frames / plain.seconds);
+
+        QElapsedTimer timer;
+        timer.start();
+        if (!RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-threads", QString::number(threads), "-i",
+                                   file, "-map", "0:v:0", "-pix_fmt", "rgb24", "-f", "null", "-"}))
+        {
+            std::fprintf(stderr, "the ffmpeg program failed on %s\n", local.constData());
+            return 1;
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (seconds > 0)
+            bestFfmpegFps = std::max(bestFfmpegFps, frames / seconds);
+    }
+    Print("frames_decoded", frames);
+    Print("decode_fps", bestFps);
+    Print("ffmpeg_fps", bestFfmpegFps);
+    Print("decode_ratio_vs_ffmpeg", bestFfmpegFps > 0 ? bestFps / bestFfmpegFps : 0.0);
+    Print("decode_only_fps", bestDecodeOnlyFps);
+
+    // Exact seeks: set the position, read one frame.
+    const int keyInterval = KeyFrameInterval(file);
+    Print("keyframe_interval_frames", keyInterval);
+    Print("keyframe_interval_decode_ms",
+          bestDecodeOnlyFps > 0 ? keyInterval * 1000.0 / bestDecodeOnlyFps : 0.0);
+    MediaOpenFile(local.constData());
+    std::mt19937 random(20240611u);
+    std::uniform_int_distribution<int> pick(0, std::max(0, frames - 1));
+    std::vector<double> seeks;
+    int misplaced = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        const int target = pick(random);
+        QElapsedTimer timer;
+        timer.start();
+        MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
+        const int ok = MediaGetNextFrame();
+        seeks.push_back(timer.nsecsElapsed() / 1e6);
+        if (!ok || static_cast<int>(MediaCaptureGet(VIDORA_PROP_POS_FRAMES)) != target + 1)
+            ++misplaced;
+    }
+    Print("seek_ms_median", Median(seeks));
+    Print("seek_ms_max", *std::max_element(seeks.begin(), seeks.end()));
+    Print("seek_misplaced", misplaced);
+
+    // Thumbnails as the media library makes them.
+    std::vector<unsigned char> thumb(static_cast<size_t>(256 * 3) * 196);
+    std::vector<double> thumbs;
+    for (int i = 0; i < 21; ++i)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (MediaOpenFile(local.constData()))
+        {
+            MediaCaptureSet(VIDORA_PROP_POS_FRAMES, static_cast<int>(MediaCaptureGet(VIDORA_PROP_FPS)));
+            if (MediaGetNextFrame())
+                MediaFillRGBScaled(thumb.data(), 256, 196);
+        }
+        thumbs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    Print("thumb_ms_median", Median(thumbs));
+    MediaRelease();
+    return misplaced == 0 ? 0 : 2;
+}

@@ -1,0 +1,267 @@
+// Reading, exact positioning and properties of libVidora on small videos of
+// several containers and codecs, with B-frames, short key-frame intervals and
+// time stamps that do not start at 0.
+
+#include "TestVideos.h"
+#include "Vidora.h"
+
+#include <QTemporaryDir>
+#include <QVector>
+#include <QtTest>
+
+#include <vector>
+
+namespace
+{
+constexpr int Width = 160;
+constexpr int Height = 120;
+
+struct Clip
+{
+    const char* name;
+    int frames;
+    const char* rate;
+    double fps;
+    QStringList encoder;
+};
+
+const QVector<Clip>& Clips()
+{
+    static const QVector<Clip> clips{
+        {"h264-bframes.mp4",
+         100,
+         "25",
+         25.0,
+         {"-c:v", "libx264", "-g", "10", "-keyint_min", "10", "-sc_threshold", "0", "-bf", "3", "-qp", "10"}},
+        {"h264-offset.ts",
+         100,
+         "25",
+         25.0,
+         {"-c:v", "libx264", "-g", "10", "-keyint_min", "10", "-sc_threshold", "0", "-bf", "3", "-qp", "10",
+          "-output_ts_offset", "10", "-f", "mpegts"}},
+        {"h264-offset.mkv",
+         100,
+         "25",
+         25.0,
+         {"-c:v", "libx264", "-g", "12", "-bf", "2", "-qp", "10", "-output_ts_offset", "5"}},
+        {"h264-ntsc.mp4",
+         90,
+         "30000/1001",
+         30000.0 / 1001.0,
+         {"-c:v", "libx264", "-g", "15", "-bf", "2", "-qp", "10"}},
+        {"mpeg4-bframes.avi", 100, "25", 25.0, {"-c:v", "mpeg4", "-bf", "2", "-g", "10", "-q:v", "2"}},
+        {"mpeg2-bframes.mpg",
+         100,
+         "25",
+         25.0,
+         {"-c:v", "mpeg2video", "-bf", "2", "-g", "10", "-q:v", "2", "-f", "mpeg"}},
+        {"wmv2.wmv", 100, "25", 25.0, {"-c:v", "wmv2", "-g", "10", "-q:v", "2"}},
+    };
+    return clips;
+}
+
+// Reads one frame and tells which one it shows; -1 when there is none.
+int ReadFrameNumber()
+{
+    if (!MediaGetNextFrame())
+        return -1;
+    std::vector<unsigned char> rgb(static_cast<size_t>(TestVideos::RowStride(Width)) * Height);
+    MediaFillRGBScaled(rgb.data(), Width, Height);
+    return TestVideos::FrameNumberOf(rgb.data(), Width, Height);
+}
+
+int Position()
+{
+    return static_cast<int>(MediaCaptureGet(VIDORA_PROP_POS_FRAMES));
+}
+} // namespace
+
+class tst_VidoraDecoding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void properties_data();
+    void properties();
+    void sequentialRead_data();
+    void sequentialRead();
+    void exactSeek_data();
+    void exactSeek();
+    void seekOutsideTheFile_data();
+    void seekOutsideTheFile();
+    void openReplacesPreviousFile();
+    void rateOutsideRangeCountsFrames();
+
+private:
+    void addClipColumns();
+    QTemporaryDir m_dir;
+    QHash<QString, QString> m_paths;
+};
+
+void tst_VidoraDecoding::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const Clip& clip : Clips())
+    {
+        QString error;
+        const QString path = TestVideos::Make(m_dir, clip.name, clip.frames, clip.rate, clip.encoder, &error);
+        QVERIFY2(!path.isEmpty(), qPrintable(error));
+        m_paths.insert(clip.name, path);
+    }
+}
+
+void tst_VidoraDecoding::cleanupTestCase()
+{
+    MediaRelease();
+}
+
+void tst_VidoraDecoding::addClipColumns()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<double>("fps");
+    for (const Clip& clip : Clips())
+        QTest::newRow(clip.name) << m_paths.value(clip.name) << clip.frames << clip.fps;
+}
+
+void tst_VidoraDecoding::properties_data()
+{
+    addClipColumns();
+}
+
+void tst_VidoraDecoding::properties()
+{
+    QFETCH(QString, path);
+    QFETCH(int, frames);
+    QFETCH(double, fps);
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_WIDTH), double(Width));
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_HEIGHT), double(Height));
+    QVERIFY2(qAbs(MediaCaptureGet(VIDORA_PROP_FPS) - fps) < 1e-6,
+             qPrintable(QString::number(MediaCaptureGet(VIDORA_PROP_FPS))));
+    // Containers without a frame count give duration x rate.
+    QVERIFY2(qAbs(MediaCaptureGet(VIDORA_PROP_FRAME_COUNT) - frames) <= 1,
+             qPrintable(QString::number(MediaCaptureGet(VIDORA_PROP_FRAME_COUNT))));
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_POS_FRAMES), 0.0);
+    QCOMPARE(MediaCaptureGet(2), 0.0);
+    QCOMPARE(MediaCaptureGet(-1), 0.0);
+}
+
+void tst_VidoraDecoding::sequentialRead_data()
+{
+    addClipColumns();
+}
+
+void tst_VidoraDecoding::sequentialRead()
+{
+    QFETCH(QString, path);
+    QFETCH(int, frames);
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    for (int n = 0; n < frames; ++n)
+    {
+        QCOMPARE(ReadFrameNumber(), n);
+        QCOMPARE(Position(), n + 1);
+    }
+    QCOMPARE(MediaGetNextFrame(), 0);
+    QCOMPARE(MediaGetNextFrame(), 0);
+    QCOMPARE(Position(), frames);
+}
+
+void tst_VidoraDecoding::exactSeek_data()
+{
+    addClipColumns();
+}
+
+void tst_VidoraDecoding::exactSeek()
+{
+    QFETCH(QString, path);
+    QFETCH(int, frames);
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    const int last = frames - 1;
+    // Forwards, backwards, onto and beside key frames, repeated, first and last.
+    const QVector<int> targets{57, 3,  last, 10, 9,  11, 50, 49, 51, last - 1, 1, 0,    0,
+                               42, 43, 30,   20, 19, 75, 74, 12, 13, 60,       2, last, 5};
+    for (int target : targets)
+    {
+        MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
+        QCOMPARE(Position(), target);
+        QCOMPARE(ReadFrameNumber(), target);
+        QCOMPARE(Position(), target + 1);
+        // Reading goes on from there.
+        if (target + 1 < frames)
+            QCOMPARE(ReadFrameNumber(), target + 1);
+    }
+}
+
+void tst_VidoraDecoding::seekOutsideTheFile_data()
+{
+    addClipColumns();
+}
+
+void tst_VidoraDecoding::seekOutsideTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(int, frames);
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    QCOMPARE(ReadFrameNumber(), 0);
+
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, frames);
+    QCOMPARE(MediaGetNextFrame(), 0);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, frames + 1000);
+    QCOMPARE(MediaGetNextFrame(), 0);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 1e300);
+    QCOMPARE(MediaGetNextFrame(), 0);
+
+    // Negative positions mean the start; other properties cannot be set.
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, -5);
+    QCOMPARE(Position(), 0);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, std::nan(""));
+    MediaCaptureSet(VIDORA_PROP_FRAME_WIDTH, 10);
+    MediaCaptureSet(VIDORA_PROP_FPS, 1);
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_WIDTH), double(Width));
+    QCOMPARE(ReadFrameNumber(), 0);
+
+    // A fractional position is the frame it lies in.
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 7.9);
+    QCOMPARE(ReadFrameNumber(), 7);
+}
+
+void tst_VidoraDecoding::openReplacesPreviousFile()
+{
+    const QString first = m_paths.value("h264-bframes.mp4");
+    const QString second = m_paths.value("h264-ntsc.mp4");
+    QVERIFY(MediaOpenFile(first.toLocal8Bit().constData()));
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 80);
+    QCOMPARE(ReadFrameNumber(), 80);
+    QVERIFY(MediaOpenFile(second.toLocal8Bit().constData()));
+    QCOMPARE(Position(), 0);
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_COUNT), 90.0);
+    QCOMPARE(ReadFrameNumber(), 0);
+}
+
+void tst_VidoraDecoding::rateOutsideRangeCountsFrames()
+{
+    // 2000 frames per second is no playback rate: the rate reads as 0 and
+    // positions are found by counting frames.
+    QString error;
+    const QString path =
+        TestVideos::Make(m_dir, "fast.nut", 60, "2000", {"-c:v", "mpeg4", "-g", "8", "-q:v", "2"}, &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FPS), 0.0);
+    QCOMPARE(ReadFrameNumber(), 0);
+    for (int target : {40, 5, 59, 17, 18, 0})
+    {
+        MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
+        QCOMPARE(ReadFrameNumber(), target);
+        QCOMPARE(Position(), target + 1);
+    }
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 60);
+    QCOMPARE(MediaGetNextFrame(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_VidoraDecoding)
+#include "tst_VidoraDecoding.moc"

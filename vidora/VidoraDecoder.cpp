@@ -1,0 +1,732 @@
+#include "VidoraDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace
+{
+// Decoding errors tolerated in a row before a read gives up.
+constexpr int MaxFailures = 1000;
+// Attempts to land at or before a target before falling back to counting from the start.
+constexpr int MaxSeekAttempts = 10;
+// Frame rates outside this range are taken as unknown.
+constexpr double MaxFps = 1000.0;
+
+bool ValidRate(AVRational rate)
+{
+    return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= MaxFps;
+}
+
+// FFmpeg takes UTF-8 file names everywhere; callers hand over the local 8-bit encoding.
+std::string LocalToUtf8(const char* path)
+{
+#ifdef _WIN32
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (wideLength <= 0)
+        return path;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), wideLength);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8.data(), length, nullptr, nullptr);
+    utf8.resize(std::strlen(utf8.c_str()));
+    return utf8;
+#else
+    return path;
+#endif
+}
+
+// The full-range "J" formats are deprecated as scaler input: use the plain
+// format and say the range instead.
+AVPixelFormat PlainFormat(AVPixelFormat format, int& range)
+{
+    switch (format)
+    {
+    case AV_PIX_FMT_YUVJ420P:
+        range = AVCOL_RANGE_JPEG;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        range = AVCOL_RANGE_JPEG;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        range = AVCOL_RANGE_JPEG;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        range = AVCOL_RANGE_JPEG;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        range = AVCOL_RANGE_JPEG;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+} // namespace
+
+void VidoraDecoder::FormatCloser::operator()(AVFormatContext* context) const
+{
+    avformat_close_input(&context);
+}
+
+void VidoraDecoder::CodecCloser::operator()(AVCodecContext* context) const
+{
+    avcodec_free_context(&context);
+}
+
+void VidoraDecoder::PacketFree::operator()(AVPacket* packet) const
+{
+    av_packet_free(&packet);
+}
+
+void VidoraDecoder::FrameFree::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
+
+void VidoraDecoder::ScalerFree::operator()(SwsContext* context) const
+{
+    sws_freeContext(context);
+}
+
+VidoraDecoder::VidoraDecoder()
+{
+    // Damaged pictures are expected here (cut files, seeks into a group of
+    // pictures) and are handled; FFmpeg's complaints about them would only
+    // clutter the program's output.
+    av_log_set_level(AV_LOG_FATAL);
+}
+
+VidoraDecoder::~VidoraDecoder() = default;
+
+int64_t VidoraDecoder::RowStride(int width)
+{
+    return (static_cast<int64_t>(width) * 3 + 3) & ~int64_t(3);
+}
+
+bool VidoraDecoder::IsOpen() const
+{
+    return m_format && m_codec;
+}
+
+void VidoraDecoder::Close()
+{
+    m_codec.reset();
+    m_format.reset();
+    m_packet.reset();
+    m_current.reset();
+    m_pending.reset();
+    m_scratch.reset();
+    m_url.clear();
+    m_stream = -1;
+    m_width = m_height = 0;
+    m_rateNum = 0;
+    m_rateDen = 1;
+    m_frameCount = 0;
+    m_firstPts = 0;
+    m_reorderTs = 0;
+    m_next = 0;
+    m_hasPending = m_hasCurrent = m_atEnd = m_flushSent = false;
+    m_skipping = m_dropLeading = m_keySeen = m_hasAhead = m_skipApplied = false;
+    m_skipAllowed = true;
+    m_ahead.reset();
+    m_lastKeyNumber = -1;
+    m_keyInterval = 0;
+}
+
+bool VidoraDecoder::Open(const char* path)
+{
+    Close();
+    if (!path || !*path)
+        return false;
+    // Only plain files: devices and pipes could block forever, and the prefix
+    // below keeps names with a colon from being taken as network protocols.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+        return false;
+
+    m_packet.reset(av_packet_alloc());
+    m_current.reset(av_frame_alloc());
+    m_pending.reset(av_frame_alloc());
+    m_scratch.reset(av_frame_alloc());
+    m_ahead.reset(av_frame_alloc());
+    if (!m_packet || !m_current || !m_pending || !m_scratch || !m_ahead ||
+        !OpenDemuxer("file:" + LocalToUtf8(path)) || !OpenDecoder())
+    {
+        Close();
+        return false;
+    }
+    ReadStreamFacts();
+
+    // A file counts as a video only when it yields a picture; the first one
+    // also fixes where frame 0 lies on the time line.
+    if (!DecodeFrame(m_pending.get()))
+    {
+        Close();
+        return false;
+    }
+    const AVStream* stream = m_format->streams[m_stream];
+    const int64_t firstTs = m_pending->best_effort_timestamp;
+    m_firstPts = firstTs != AV_NOPTS_VALUE              ? firstTs
+                 : stream->start_time != AV_NOPTS_VALUE ? stream->start_time
+                                                        : 0;
+    if (m_width <= 0 || m_height <= 0)
+    {
+        m_width = m_pending->width;
+        m_height = m_pending->height;
+    }
+    m_hasPending = true;
+    m_next = 0;
+    NoteKeyFrame(m_pending.get(), 0);
+    return true;
+}
+
+bool VidoraDecoder::OpenDemuxer(const std::string& url)
+{
+    AVDictionary* options = nullptr;
+    // Nested opens (playlists, references) stay on local files as well.
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* format = nullptr;
+    const int result = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return false;
+    m_format.reset(format);
+    m_url = url;
+    if (avformat_find_stream_info(format, nullptr) < 0)
+        return false;
+
+    // Cover pictures of audio files are video streams too, but no video.
+    int best = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (best >= 0 && (format->streams[best]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        best = -1;
+    for (unsigned i = 0; best < 0 && i < format->nb_streams; ++i)
+    {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            best = static_cast<int>(i);
+    }
+    if (best < 0)
+        return false;
+    m_stream = best;
+    // The demuxer need not hand over packets of the other streams.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = static_cast<int>(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    return true;
+}
+
+bool VidoraDecoder::OpenDecoder()
+{
+    const AVStream* stream = m_format->streams[m_stream];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return false;
+    m_codec.reset(avcodec_alloc_context3(codec));
+    if (!m_codec || avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0)
+        return false;
+    m_codec->pkt_timebase = stream->time_base;
+    // As many threads as the machine has cores (FFmpeg's automatic choice).
+    m_codec->thread_count = 0;
+    m_codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(m_codec.get(), codec, nullptr) < 0)
+    {
+        m_codec.reset();
+        return false;
+    }
+    return true;
+}
+
+void VidoraDecoder::ReadStreamFacts()
+{
+    const AVStream* stream = m_format->streams[m_stream];
+    m_width = stream->codecpar->width;
+    m_height = stream->codecpar->height;
+
+    AVRational rate{0, 1};
+    if (ValidRate(stream->avg_frame_rate))
+        rate = stream->avg_frame_rate;
+    else if (ValidRate(stream->r_frame_rate))
+        rate = stream->r_frame_rate;
+    m_rateNum = rate.num;
+    m_rateDen = rate.den;
+
+    if (stream->nb_frames > 0)
+    {
+        m_frameCount = stream->nb_frames;
+    }
+    else if (HasFrameRate())
+    {
+        double seconds = 0.0;
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            seconds = stream->duration * av_q2d(stream->time_base);
+        else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+        {
+            seconds = m_format->duration / static_cast<double>(AV_TIME_BASE);
+            // A Matroska segment's duration counts from time 0, not from its first frame.
+            if (std::strstr(m_format->iformat->name, "matroska") && stream->start_time != AV_NOPTS_VALUE &&
+                stream->start_time > 0)
+                seconds -= stream->start_time * av_q2d(stream->time_base);
+        }
+        m_frameCount = std::llround(seconds * av_q2d(rate));
+    }
+
+    // Key frames of streams with reordering carry decode stamps up to that
+    // many frames before their presentation stamps.
+    const int reorder = std::max(stream->codecpar->video_delay, m_codec->has_b_frames);
+    m_reorderTs =
+        HasFrameRate() ? av_rescale_q(reorder, AVRational{m_rateDen, m_rateNum}, stream->time_base) : 0;
+}
+
+bool VidoraDecoder::HasFrameRate() const
+{
+    return m_rateNum > 0;
+}
+
+double VidoraDecoder::Get(int property) const
+{
+    if (!IsOpen())
+        return 0.0;
+    switch (property)
+    {
+    case PosFrames:
+        return static_cast<double>(m_next);
+    case FrameWidth:
+        return m_width;
+    case FrameHeight:
+        return m_height;
+    case Fps:
+        return HasFrameRate() ? static_cast<double>(m_rateNum) / m_rateDen : 0.0;
+    case FrameCount:
+        return static_cast<double>(m_frameCount);
+    default:
+        return 0.0;
+    }
+}
+
+int64_t VidoraDecoder::TimestampOf(int64_t frame) const
+{
+    const AVStream* stream = m_format->streams[m_stream];
+    return m_firstPts + av_rescale_q_rnd(frame, AVRational{m_rateDen, m_rateNum}, stream->time_base,
+                                         static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+int64_t VidoraDecoder::NumberAt(int64_t timestamp) const
+{
+    if (timestamp == AV_NOPTS_VALUE || !HasFrameRate())
+        return -1;
+    const AVStream* stream = m_format->streams[m_stream];
+    return av_rescale_q_rnd(timestamp - m_firstPts, stream->time_base, AVRational{m_rateDen, m_rateNum},
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+void VidoraDecoder::NoteKeyFrame(const AVFrame* frame, int64_t number)
+{
+    if (!frame->key_frame)
+        return;
+    if (m_lastKeyNumber >= 0 && number > m_lastKeyNumber)
+        m_keyInterval = std::max(m_keyInterval, number - m_lastKeyNumber);
+    m_lastKeyNumber = number;
+}
+
+bool VidoraDecoder::DecodeFrame(AVFrame* out)
+{
+    AVCodecContext* codec = m_codec.get();
+    AVPacket* packet = m_packet.get();
+    int failures = 0;
+    for (;;)
+    {
+        int result = avcodec_receive_frame(codec, out);
+        if (result == 0)
+        {
+            if (m_dropLeading)
+            {
+                // Frames shown before the key frame a seek landed on may
+                // refer to pictures before it and come out damaged.
+                const int64_t ts = out->best_effort_timestamp;
+                if (!m_keySeen || (ts != AV_NOPTS_VALUE && ts < m_seekKeyPts))
+                {
+                    av_frame_unref(out);
+                    continue;
+                }
+                m_dropLeading = false;
+            }
+            return true;
+        }
+        if (result == AVERROR_EOF)
+            return false;
+        if (result != AVERROR(EAGAIN))
+        {
+            if (++failures > MaxFailures)
+                return false;
+            continue;
+        }
+        if (m_flushSent)
+            return false;
+
+        result = av_read_frame(m_format.get(), packet);
+        if (result < 0)
+        {
+            // End of file or a read error: let the decoder hand out what it holds.
+            avcodec_send_packet(codec, nullptr);
+            m_flushSent = true;
+            continue;
+        }
+        if (packet->stream_index != m_stream)
+        {
+            av_packet_unref(packet);
+            continue;
+        }
+        // Frames of streams with unstamped packets can only be numbered by
+        // counting, which dropping frames would upset.
+        if (packet->pts == AV_NOPTS_VALUE)
+            m_skipAllowed = false;
+        if (m_dropLeading && !m_keySeen && (packet->flags & AV_PKT_FLAG_KEY))
+        {
+            m_seekKeyPts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            m_keySeen = true;
+            if (m_seekKeyPts == AV_NOPTS_VALUE)
+                m_dropLeading = false;
+        }
+        if (m_skipping)
+        {
+            // Pictures before the target that nothing refers to need not be decoded.
+            const bool skip = m_skipAllowed && packet->pts < m_skipBefore;
+            codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            m_skipApplied = m_skipApplied || skip;
+        }
+        result = avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+        if (result < 0 && result != AVERROR(EAGAIN) && ++failures > MaxFailures)
+            return false;
+    }
+}
+
+bool VidoraDecoder::Pull(AVFrame* out)
+{
+    if (m_hasAhead)
+    {
+        av_frame_unref(out);
+        av_frame_move_ref(out, m_ahead.get());
+        m_hasAhead = false;
+        return true;
+    }
+    return DecodeFrame(out);
+}
+
+void VidoraDecoder::ResetDecoder()
+{
+    StopSkipping();
+    if (m_codec)
+        avcodec_flush_buffers(m_codec.get());
+    if (m_ahead)
+        av_frame_unref(m_ahead.get());
+    m_hasAhead = false;
+    m_flushSent = false;
+    m_atEnd = false;
+    m_hasPending = false;
+    m_dropLeading = false;
+    m_keySeen = false;
+    m_lastKeyNumber = -1;
+}
+
+bool VidoraDecoder::Reopen()
+{
+    // A fresh demuxer is the one sure way back to the very first packet.
+    ResetDecoder();
+    const std::string url = m_url;
+    m_codec.reset();
+    m_format.reset();
+    return OpenDemuxer(url) && OpenDecoder();
+}
+
+bool VidoraDecoder::SeekToTimestamp(int64_t timestamp)
+{
+    ResetDecoder();
+    if (av_seek_frame(m_format.get(), m_stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    m_dropLeading = true;
+    return true;
+}
+
+void VidoraDecoder::StartSkipping(int64_t frame)
+{
+    m_skipBefore = TimestampOf(frame) - (TimestampOf(1) - m_firstPts) / 2;
+    m_skipping = true;
+    m_skipApplied = false;
+}
+
+void VidoraDecoder::StopSkipping()
+{
+    m_skipping = false;
+    if (m_codec)
+        m_codec->skip_frame = AVDISCARD_DEFAULT;
+}
+
+bool VidoraDecoder::KeyFrameBetween(int64_t from, int64_t to) const
+{
+    AVStream* stream = m_format->streams[m_stream];
+    const int entries = avformat_index_get_entries_count(stream);
+    if (entries > 0)
+    {
+        // Indexes built while reading cover only what was read so far.
+        const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
+        const int64_t target = TimestampOf(to) - m_reorderTs;
+        if (last && last->timestamp >= target)
+        {
+            const AVIndexEntry* key =
+                avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+            return key && key->timestamp > TimestampOf(from) - m_reorderTs;
+        }
+    }
+    return m_keyInterval <= 0 || to - from >= m_keyInterval;
+}
+
+bool VidoraDecoder::SetPosition(int64_t frame)
+{
+    if (!IsOpen())
+        return false;
+    frame = std::max<int64_t>(frame, 0);
+    if (m_hasPending && frame == m_next)
+        return true;
+    if (!HasFrameRate())
+    {
+        // Without a rate, frame numbers have no time stamps: count them.
+        return frame >= m_next && !m_atEnd ? CountForwardTo(frame) : SeekByCounting(frame);
+    }
+    if (frame >= m_next && !m_atEnd && !KeyFrameBetween(m_next, frame))
+    {
+        StartSkipping(frame);
+        const Forward result = DecodeForwardTo(frame, m_next - 1);
+        if (result == Forward::Reached || result == Forward::End)
+            return result == Forward::Reached;
+    }
+    return SeekByTimestamp(frame);
+}
+
+bool VidoraDecoder::CountForwardTo(int64_t frame)
+{
+    while (m_next < frame || !m_hasPending)
+    {
+        if (m_hasPending)
+        {
+            m_hasPending = false;
+            ++m_next;
+            continue;
+        }
+        if (m_atEnd || !Pull(m_pending.get()))
+        {
+            m_atEnd = true;
+            m_next = frame;
+            return false;
+        }
+        m_hasPending = true;
+    }
+    return true;
+}
+
+bool VidoraDecoder::SeekByCounting(int64_t frame)
+{
+    if (!Reopen())
+    {
+        Close();
+        return false;
+    }
+    for (int64_t number = 0;; ++number)
+    {
+        if (!Pull(m_pending.get()))
+        {
+            m_atEnd = true;
+            m_next = frame;
+            return false;
+        }
+        if (number == frame)
+            break;
+    }
+    m_hasPending = true;
+    m_next = frame;
+    return true;
+}
+
+bool VidoraDecoder::SeekByTimestamp(int64_t frame)
+{
+    const AVStream* stream = m_format->streams[m_stream];
+    const int64_t target = TimestampOf(frame);
+    const int64_t lowest = m_firstPts - m_reorderTs;
+    const int64_t second = av_rescale_q(1, AVRational{1, 1}, stream->time_base);
+    const int64_t firstStep = std::max(second, TimestampOf(m_keyInterval) - m_firstPts);
+    int64_t back = 0;
+    for (int attempt = 0; attempt < MaxSeekAttempts; ++attempt)
+    {
+        int64_t ts = target - m_reorderTs - back;
+        const bool atStart = ts <= lowest;
+        if (atStart)
+            ts = lowest;
+        if (!SeekToTimestamp(ts))
+            break;
+        StartSkipping(frame);
+        const Forward result = DecodeAfterSeek(frame);
+        if (result == Forward::Reached || result == Forward::End)
+            return result == Forward::Reached;
+        if (result == Forward::Unstamped)
+            break;
+        if (result == Forward::Unnumbered)
+            continue; // once more, now without dropping frames
+        if (atStart)
+            break;
+        // Landed after the target, or past the last picture: go further back.
+        back = back == 0 ? firstStep : back * 2;
+    }
+    return SeekByCounting(frame);
+}
+
+VidoraDecoder::Forward VidoraDecoder::DecodeAfterSeek(int64_t frame)
+{
+    if (!Pull(m_pending.get()))
+        return Forward::Overshot;
+    m_hasPending = true;
+    int64_t number = NumberAt(m_pending->pts);
+    if (number < 0)
+    {
+        if (m_skipApplied)
+            return Forward::Unnumbered;
+        // Key frames of some containers carry no stamp of their own; the
+        // frame after them does.
+        if (DecodeFrame(m_ahead.get()))
+        {
+            m_hasAhead = true;
+            const int64_t following = NumberAt(m_ahead->pts);
+            if (following >= 0 && !m_skipApplied)
+                number = following - 1;
+        }
+        if (number < 0)
+            number = NumberAt(m_pending->best_effort_timestamp);
+        if (number < 0)
+            return Forward::Unstamped;
+    }
+    if (number > frame)
+    {
+        m_hasPending = false;
+        return Forward::Overshot;
+    }
+    return DecodeForwardTo(frame, number - 1);
+}
+
+VidoraDecoder::Forward VidoraDecoder::DecodeForwardTo(int64_t frame, int64_t last)
+{
+    for (;;)
+    {
+        if (!m_hasPending)
+        {
+            if (m_atEnd || !Pull(m_pending.get()))
+            {
+                StopSkipping();
+                m_atEnd = true;
+                m_next = frame;
+                return Forward::End;
+            }
+            m_hasPending = true;
+        }
+        int64_t number = NumberAt(m_pending->pts);
+        if (number < 0)
+        {
+            if (m_skipApplied)
+            {
+                StopSkipping();
+                m_hasPending = false;
+                return Forward::Unnumbered;
+            }
+            number = last + 1;
+        }
+        NoteKeyFrame(m_pending.get(), number);
+        last = number;
+        if (number >= frame)
+            break;
+        m_hasPending = false;
+    }
+    StopSkipping();
+    m_next = frame;
+    return Forward::Reached;
+}
+
+bool VidoraDecoder::NextFrameInternal()
+{
+    if (m_hasPending)
+    {
+        std::swap(m_current, m_pending);
+        m_hasPending = false;
+    }
+    else
+    {
+        if (m_atEnd)
+            return false;
+        if (!Pull(m_scratch.get()))
+        {
+            m_atEnd = true;
+            return false;
+        }
+        std::swap(m_current, m_scratch);
+        NoteKeyFrame(m_current.get(), m_next);
+    }
+    m_hasCurrent = true;
+    ++m_next;
+    return true;
+}
+
+bool VidoraDecoder::NextFrame()
+{
+    if (!IsOpen())
+        return false;
+    return NextFrameInternal();
+}
+
+bool VidoraDecoder::FillRgb(unsigned char* pixels, int width, int height)
+{
+    if (!pixels || !m_hasCurrent || width < 1 || height < 1 || width > MaxFillSize || height > MaxFillSize)
+        return false;
+    const AVFrame* frame = m_current.get();
+    if (frame->width < 1 || frame->height < 1)
+        return false;
+    int range = frame->color_range;
+    const AVPixelFormat format = PlainFormat(static_cast<AVPixelFormat>(frame->format), range);
+    SwsContext* previous = m_scaler.get();
+    SwsContext* scaler =
+        sws_getCachedContext(m_scaler.release(), frame->width, frame->height, format, width, height,
+                             AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    m_scaler.reset(scaler);
+    if (!scaler)
+        return false;
+
+    // Untagged material: the usual matrix for its picture size.
+    int colorspace = frame->colorspace;
+    if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED)
+        colorspace = frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+    if (scaler != previous || colorspace != m_scalerColorspace || range != m_scalerRange)
+    {
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(colorspace), range == AVCOL_RANGE_JPEG,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        m_scalerColorspace = colorspace;
+        m_scalerRange = range;
+    }
+
+    uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(RowStride(width)), 0, 0, 0};
+    return sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
+}

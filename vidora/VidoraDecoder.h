@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// One open video file, decoded frame by frame with exact positioning.
+//
+// Frames are numbered in presentation order from 0. Reading counts decoded
+// frames; positioning maps a frame number to a time stamp at the stream's
+// average rate, seeks to the key frame at or before it and decodes forward,
+// so both agree for constant-rate video.
+class VidoraDecoder
+{
+public:
+    enum Property
+    {
+        PosFrames = 1,
+        FrameWidth = 3,
+        FrameHeight = 4,
+        Fps = 5,
+        FrameCount = 7,
+    };
+
+    // Sizes MediaFillRGBScaled accepts on each axis.
+    static constexpr int MaxFillSize = 16384;
+
+    VidoraDecoder();
+    ~VidoraDecoder();
+    VidoraDecoder(const VidoraDecoder&) = delete;
+    VidoraDecoder& operator=(const VidoraDecoder&) = delete;
+
+    // path is in the local 8-bit encoding. Closes the previous file first.
+    bool Open(const char* path);
+    void Close();
+    bool IsOpen() const;
+
+    double Get(int property) const;
+    // Positions before frame `frame`; false when the file has no such frame.
+    bool SetPosition(int64_t frame);
+    bool NextFrame();
+    bool HasCurrentFrame() const { return m_hasCurrent; }
+    bool FillRgb(unsigned char* pixels, int width, int height);
+
+    // Bytes per row of an RGB buffer, padded to 32 bits.
+    static int64_t RowStride(int width);
+
+private:
+    struct FormatCloser
+    {
+        void operator()(AVFormatContext* context) const;
+    };
+    struct CodecCloser
+    {
+        void operator()(AVCodecContext* context) const;
+    };
+    struct PacketFree
+    {
+        void operator()(AVPacket* packet) const;
+    };
+    struct FrameFree
+    {
+        void operator()(AVFrame* frame) const;
+    };
+    struct ScalerFree
+    {
+        void operator()(SwsContext* context) const;
+    };
+
+    // How a walk to a target frame ended.
+    enum class Forward
+    {
+        Reached,    // m_pending holds the target
+        End,        // the file ends before the target
+        Overshot,   // the walk started after the target
+        Unnumbered, // dropped frames hid the count: walk again without dropping
+        Unstamped,  // no time stamps to go by
+    };
+
+    bool OpenDemuxer(const std::string& url);
+    bool OpenDecoder();
+    bool Reopen();
+    void ReadStreamFacts();
+    bool DecodeFrame(AVFrame* out);
+    bool Pull(AVFrame* out);
+    void ResetDecoder();
+    bool SeekToTimestamp(int64_t timestamp);
+    bool SeekByCounting(int64_t frame);
+    bool SeekByTimestamp(int64_t frame);
+    Forward DecodeAfterSeek(int64_t frame);
+    Forward DecodeForwardTo(int64_t frame, int64_t last);
+    bool CountForwardTo(int64_t frame);
+    void StartSkipping(int64_t frame);
+    void StopSkipping();
+    bool NextFrameInternal();
+    bool KeyFrameBetween(int64_t from, int64_t to) const;
+    bool HasFrameRate() const;
+    int64_t TimestampOf(int64_t frame) const;
+    int64_t NumberAt(int64_t timestamp) const;
+    void NoteKeyFrame(const AVFrame* frame, int64_t number);
+
+    std::unique_ptr<AVFormatContext, FormatCloser> m_format;
+    std::unique_ptr<AVCodecContext, CodecCloser> m_codec;
+    std::unique_ptr<AVPacket, PacketFree> m_packet;
+    std::unique_ptr<AVFrame, FrameFree> m_current;
+    std::unique_ptr<AVFrame, FrameFree> m_pending;
+    std::unique_ptr<AVFrame, FrameFree> m_scratch;
+    std::unique_ptr<AVFrame, FrameFree> m_ahead; // the frame after m_pending, decoded to number it
+    // Kept across files: repeated fills at one size reuse it.
+    std::unique_ptr<SwsContext, ScalerFree> m_scaler;
+    int m_scalerColorspace = -1;
+    int m_scalerRange = -1;
+
+    std::string m_url;
+    int m_stream = -1;
+    int m_width = 0;
+    int m_height = 0;
+    int m_rateNum = 0;
+    int m_rateDen = 1;
+    int64_t m_frameCount = 0;
+    int64_t m_firstPts = 0;
+    int64_t m_reorderTs = 0;
+
+    int64_t m_next = 0;        // number of the frame NextFrame yields
+    bool m_hasPending = false; // m_pending holds frame m_next, decoded ahead
+    bool m_hasCurrent = false; // m_current holds the frame last yielded
+    bool m_atEnd = false;      // no frame follows until the next positioning
+    bool m_flushSent = false;  // the decoder was told the input has ended
+    int64_t m_skipBefore = 0;  // non-reference frames stamped before this may be dropped
+    bool m_skipping = false;
+    bool m_skipApplied = false; // frames may have been dropped since skipping started
+    bool m_skipAllowed = true;  // every packet so far carried a presentation stamp
+    bool m_hasAhead = false;
+    int64_t m_seekKeyPts = 0; // frames stamped before the key frame a seek landed on are leading frames
+    bool m_dropLeading = false;
+    bool m_keySeen = false;
+    int64_t m_lastKeyNumber = -1; // learnt key-frame interval, for files without an index
+    int64_t m_keyInterval = 0;
+};
