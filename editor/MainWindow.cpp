@@ -139,7 +139,7 @@ void MainWindow::on_pushButtonPlay_clicked()
     {
         // The script did not load: show where the last load error was found.
         player.Halt();
-        markLine(lastErrorLine - 1, FailureColour);
+        markLine(lastErrorLine > 0 ? lastErrorLine - 1 : -1, FailureColour);
         form->tabWidget->setCurrentWidget(form->tab_2);
         setEditorLocked(false);
     }
@@ -323,8 +323,14 @@ void MainWindow::on_file_opened(QString filename)
 
 void MainWindow::on_actionSpeichern_unter_triggered()
 {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save"), QDir::currentPath(), QStringLiteral("(*.dia)"));
+    QFileDialog dialog(this, tr("Save"), QDir::currentPath(), QStringLiteral("(*.dia)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without suffix still becomes a script that Open and the station list;
+    // the dialog asks before overwriting under the completed name.
+    dialog.setDefaultSuffix(QStringLiteral("dia"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
     if (fileName.isEmpty())
         return;
     currentFile = fileName;
@@ -349,7 +355,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         else
             on_actionSpeichern_triggered();
     }
-    if (answer == QMessageBox::Cancel || form->plainTextEditCodeEdit->document()->isModified())
+    // Stay open when asked to, or when the save did not happen.
+    const bool keepOpen =
+        answer == QMessageBox::Cancel ||
+        (answer == QMessageBox::Save && form->plainTextEditCodeEdit->document()->isModified());
+    if (keepOpen)
         event->ignore();
     else
         event->accept();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,6 +65,21 @@ void answerFileDialog(const QString& path)
                            }
                            dialog->selectFile(path);
                            static_cast<QDialog*>(dialog)->accept();
+                       });
+}
+// Answers the next message box with the given button.
+void answerMessageBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0,
+                       [button]()
+                       {
+                           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           if (!box)
+                           {
+                               answerMessageBox(button);
+                               return;
+                           }
+                           box->button(button)->click();
                        });
 }
 } // namespace
@@ -122,6 +138,8 @@ private slots:
     void failedSaveKeepsThePreviousFile();
     void dropOpensScripts_data();
     void dropOpensScripts();
+    void closingAsksForUnsavedChanges_data();
+    void closingAsksForUnsavedChanges();
     void leftClickIsAShot_data();
     void leftClickIsAShot();
 
@@ -422,13 +440,19 @@ void tst_EditorWindow::openAndSaveRoundTrip()
     QCOMPARE(second.window.windowTitle(), path);
     QVERIFY(second.save->isEnabled());
 
+    // A name without suffix is completed.
+    answerFileDialog(dir.filePath(QStringLiteral("plain")));
+    second.window.on_actionSpeichern_unter_triggered();
+    QCOMPARE(second.window.CurrentFile(), dir.filePath(QStringLiteral("plain.dia")));
+    QCOMPARE(readAll(second.window.CurrentFile()), (script + "\n$A = 2").toUtf8());
+
     // A cancelled dialog changes nothing.
     answerFileDialog(QString());
     second.window.on_action_ffnen_triggered();
-    QCOMPARE(second.window.CurrentFile(), path);
+    QCOMPARE(second.window.CurrentFile(), dir.filePath(QStringLiteral("plain.dia")));
     answerFileDialog(QString());
     second.window.on_actionSpeichern_unter_triggered();
-    QCOMPARE(second.window.CurrentFile(), path);
+    QCOMPARE(second.window.CurrentFile(), dir.filePath(QStringLiteral("plain.dia")));
 }
 
 void tst_EditorWindow::openWhilePausedKeepsRunningScript()
@@ -536,6 +560,42 @@ void tst_EditorWindow::dropOpensScripts()
         QCOMPARE(e.window.windowTitle(), path);
         QCOMPARE(e.player->Folder, dir.path());
     }
+}
+
+void tst_EditorWindow::closingAsksForUnsavedChanges_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("fileAfter");
+
+    QTest::newRow("nothing edited") << false << int(QMessageBox::NoButton) << true << QByteArray("WAIT 1");
+    QTest::newRow("cancel") << true << int(QMessageBox::Cancel) << false << QByteArray("WAIT 1");
+    QTest::newRow("discard") << true << int(QMessageBox::Discard) << true << QByteArray("WAIT 1");
+    QTest::newRow("save") << true << int(QMessageBox::Save) << true << QByteArray("WAIT 1X");
+}
+
+void tst_EditorWindow::closingAsksForUnsavedChanges()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, fileAfter);
+
+    const QString path = dir.filePath(QStringLiteral("close.dia"));
+    QVERIFY(writeFile(path, "WAIT 1"));
+    Editor e;
+    e.window.show();
+    answerFileDialog(path);
+    e.window.on_action_ffnen_triggered();
+    if (edited)
+    {
+        e.code->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e.code, QStringLiteral("X"));
+        answerMessageBox(QMessageBox::StandardButton(answer));
+    }
+    QCOMPARE(e.window.close(), closes);
+    QCOMPARE(readAll(path), fileAfter);
 }
 
 void tst_EditorWindow::leftClickIsAShot_data()
