@@ -16,11 +16,22 @@ void GCodeSyntaxHighlighter::highlightBlock(const QString& text)
     // Last row first: later applications overwrite earlier ones, so the rows that win
     // in the tokenizer (comments, strings, variables) also win here.
     const QList<TokenDef>& rows = TokenDefs::Rows();
+    QStringList patterns;
+    patterns.reserve(rows.size());
     for (int row = rows.size() - 1; row >= 0; --row)
+        patterns << rows.at(row).Pattern;
+    if (patterns != compiledFrom)
     {
-        const TokenDef& def = rows.at(row);
-        format.setForeground(def.Color);
-        const QRegExp pattern(def.Pattern, Qt::CaseSensitive, QRegExp::RegExp);
+        compiled.clear();
+        for (const QString& pattern : qAsConst(patterns))
+            compiled.append(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp));
+        compiledFrom = patterns;
+    }
+
+    for (int index = 0; index < compiled.size(); ++index)
+    {
+        format.setForeground(rows.at(rows.size() - 1 - index).Color);
+        QRegExp& pattern = compiled[index];
         int from = 0;
         while (from <= text.size())
         {

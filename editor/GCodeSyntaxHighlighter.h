@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRegExp>
+#include <QStringList>
 #include <QSyntaxHighlighter>
+#include <QVector>
 
 class QTextDocument;
 
@@ -15,4 +18,10 @@ public:
 
 protected:
     void highlightBlock(const QString& text) override;
+
+private:
+    // Compiled patterns of the token table, last row first; rebuilt whenever the
+    // table's patterns change.
+    QStringList compiledFrom;
+    QVector<QRegExp> compiled;
 };
