@@ -53,7 +53,7 @@ int TokenMatcher::Find(const QString& Text, int From, int* Length) const
 
 QString TokenMatcher::LiteralOf(const QString& Pattern, bool* Ok)
 {
-    static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
+    static const QString metaCharacters = QStringLiteral("\\^$.|?*+()[]{}");
     QString literal;
     *Ok = false;
     for (int i = 0; i < Pattern.size(); ++i)
@@ -67,7 +67,7 @@ QString TokenMatcher::LiteralOf(const QString& Pattern, bool* Ok)
                 return QString();
             literal += Pattern.at(++i);
         }
-        else if (special.contains(c))
+        else if (metaCharacters.contains(c))
             return QString();
         else
             literal += c;
