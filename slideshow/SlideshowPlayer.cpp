@@ -291,7 +291,7 @@ void SlideshowPlayer::PlaySound(const QString& Name, const QString& Path)
         return;
     }
     qDebug() << "Sound nicht gefunden";
-    if (!Name.isEmpty() && QFileInfo(Path).isFile())
+    if (!Name.isEmpty() && QFileInfo(Path).isFile() && SoundPlayer::IsCompleteWave(Path))
     {
         FallbackSound->setSource(QUrl::fromLocalFile(Path));
         FallbackSound->setVolume(0.25);
@@ -371,15 +371,15 @@ void SlideshowPlayer::UpdateDecal()
     const int H = ReadWhole(QStringLiteral("$DECAL_HEIGHT"));
     const QPoint Corner =
         DisplayToGlobal(QPoint(ReadWhole(QStringLiteral("$DECAL_X")), ReadWhole(QStringLiteral("$DECAL_Y"))));
-    const QRect Target(Corner, QSize(W, H));
 
     if (Current.width() != W || Current.height() != H)
-    {
         DecalLabel->setDisplaySize(W, H);
-        Current = QRect(Current.topLeft(), QSize(W, H));
-    }
-    if (Current != Target)
-        DecalLabel->setGeometry(Corner.x(), Corner.y(), std::abs(W), std::abs(H));
+    // The window itself is compared, not the picture: a picture rescaled in
+    // place still needs a window of its new size.
+    const QRect Window(DecalLabel->mapToGlobal(QPoint(0, 0)), DecalLabel->size());
+    const QRect Target(Corner, QSize(std::abs(W), std::abs(H)));
+    if (Window != Target)
+        DecalLabel->setGeometry(Target);
     if (DecalLabel->isHidden())
     {
         DecalLabel->show();
