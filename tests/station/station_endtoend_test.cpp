@@ -1,0 +1,173 @@
+// The station on its real libraries with the simulated camera: it starts, shows the simulator,
+// finds the projection corners automatically and turns the scenario's laser pulses into shots at
+// their screen points.
+
+#include "MainWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLibrary>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct ScenarioShot
+{
+    int TimeMs;
+    QPointF Point;
+};
+
+// Records the shots the station hands to the weapons page's target.
+class ShotRecorder : public QObject
+{
+public:
+    QList<QPointF> Shots;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+        {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            if (press->source() == Qt::MouseEventSynthesizedByApplication)
+                Shots.append(press->screenPos());
+        }
+        return false;
+    }
+};
+
+double Distance(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void calibratesAndDeliversShots();
+
+private:
+    QList<ScenarioShot> Scenario;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QString folder = qEnvironmentVariable("ORKA_TEST_DATA", QDir::tempPath());
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("scenario.txt"));
+
+    // A long train of pulses spread over the screen: however long start-up and calibration take,
+    // enough of them fall after the test starts listening.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    QTextStream out(&file);
+    out << "# t_ms x y duration_ms\n";
+    for (int k = 0; k < 80; ++k)
+    {
+        const double fx = 0.1 + 0.8 * ((k * 5) % 13) / 12.0;
+        const double fy = 0.1 + 0.8 * ((k * 7) % 11) / 10.0;
+        const ScenarioShot shot{4000 + 600 * k, QPointF(std::round(screen.width() * fx * 10) / 10,
+                                                        std::round(screen.height() * fy * 10) / 10)};
+        Scenario.append(shot);
+        out << shot.TimeMs << ' ' << shot.Point.x() << ' ' << shot.Point.y() << " 60\n";
+    }
+    file.close();
+    qputenv("REVAR_SIMULATOR", QFile::encodeName(path));
+}
+
+void TestEndToEnd::calibratesAndDeliversShots()
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    MainWindow window;
+    window.show();
+
+    // The camera page shows the simulator, live.
+    window.ShowPage(MainWindow::PageCamera);
+    auto* combo = window.findChild<QComboBox*>(QStringLiteral("comboBoxCamera"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Revar Simulator"));
+    auto* fps = window.findChild<QLabel*>(QStringLiteral("labelFPS"));
+    QTRY_VERIFY_WITH_TIMEOUT(fps->text().toInt() >= 20, 20000);
+    QVERIFY(!window.findChild<QLabel*>(QStringLiteral("labelCamError"))->isVisible());
+
+    // The automatic run finds the simulator's true corners.
+    QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("pushButtonCalibrateCorners")),
+                      Qt::LeftButton);
+    QLibrary revar(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Revar")));
+    QVERIFY2(revar.load(), qPrintable(revar.errorString()));
+    using Getter = double (*)(int);
+    const auto trueX = reinterpret_cast<Getter>(revar.resolve("CamSimGetTrueCornerX"));
+    const auto trueY = reinterpret_cast<Getter>(revar.resolve("CamSimGetTrueCornerY"));
+    QVERIFY(trueX && trueY);
+    QList<QGraphicsEllipseItem*> markers;
+    for (QGraphicsItem* item : window.findChild<QGraphicsView*>(QStringLiteral("graphicsViewCamera"))
+                                   ->scene()
+                                   ->items(Qt::AscendingOrder))
+        if (auto* marker = qgraphicsitem_cast<QGraphicsEllipseItem*>(item))
+            markers.append(marker);
+    QCOMPARE(markers.size(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const QPointF truth(trueX(i), trueY(i));
+        QVERIFY2(Distance(markers[i]->pos(), truth) <= 2.0,
+                 qPrintable(QStringLiteral("corner %1 at (%2, %3), truly (%4, %5)")
+                                .arg(i)
+                                .arg(markers[i]->pos().x())
+                                .arg(markers[i]->pos().y())
+                                .arg(truth.x())
+                                .arg(truth.y())));
+    }
+
+    // Shots go to the weapons page's target while it is shown.
+    ShotRecorder recorder;
+    window.findChild<QGraphicsView*>(QStringLiteral("graphicsViewOffset"))->installEventFilter(&recorder);
+    window.ShowPage(MainWindow::PageWeapons);
+    // The scenario's clock starts when the camera opens, after this one: every pulse scheduled
+    // from now on is still to come.
+    const int listening = int(sinceStart.elapsed()) + 100;
+    QList<ScenarioShot> expected;
+    for (const ScenarioShot& shot : Scenario)
+        if (shot.TimeMs > listening && expected.size() < 8)
+            expected.append(shot);
+    QVERIFY2(expected.size() == 8, "start-up and calibration took longer than the scenario");
+
+    const auto received = [&](const ScenarioShot& shot)
+    {
+        for (const QPointF& p : recorder.Shots)
+            if (Distance(p, shot.Point) <= 4.0)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(expected.begin(), expected.end(), received),
+                             expected.last().TimeMs - int(sinceStart.elapsed()) + 20000);
+
+    // Nothing arrives that the scenario did not fire.
+    for (const QPointF& p : recorder.Shots)
+    {
+        double nearest = 1e9;
+        for (const ScenarioShot& shot : Scenario)
+            nearest = std::min(nearest, Distance(p, shot.Point));
+        QVERIFY2(nearest <= 4.0, qPrintable(QStringLiteral("stray shot at (%1, %2)").arg(p.x()).arg(p.y())));
+    }
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "station_endtoend_test.moc"
