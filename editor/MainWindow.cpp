@@ -75,7 +75,9 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress)
+    const bool view =
+        watched == form->labelImage || watched == player.TextLabel || watched == player.DecalLabel;
+    if (view && event->type() == QEvent::MouseButtonPress)
     {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton)

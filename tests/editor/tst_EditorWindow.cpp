@@ -600,29 +600,43 @@ void tst_EditorWindow::closingAsksForUnsavedChanges()
 
 void tst_EditorWindow::leftClickIsAShot_data()
 {
+    QTest::addColumn<bool>("onText");
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("shots");
 
-    QTest::newRow("left") << int(Qt::LeftButton) << 1;
-    QTest::newRow("right") << int(Qt::RightButton) << 0;
+    QTest::newRow("left on the picture") << false << int(Qt::LeftButton) << 1;
+    QTest::newRow("right on the picture") << false << int(Qt::RightButton) << 0;
+    QTest::newRow("left on the overlay text") << true << int(Qt::LeftButton) << 1;
 }
 
 void tst_EditorWindow::leftClickIsAShot()
 {
+    QFETCH(bool, onText);
     QFETCH(int, button);
     QFETCH(int, shots);
 
     Editor e;
     e.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.window));
-    auto* display = e.window.findChild<ImageLabel*>("labelImage");
-    QTest::mouseClick(display, Qt::MouseButton(button), Qt::NoModifier, QPoint(30, 40));
+    QWidget* target = e.window.findChild<ImageLabel*>("labelImage");
+    QPoint at(30, 40);
+    if (onText)
+    {
+        // Stepped up to the PRINT, the text lies at display point (10, 20).
+        e.code->setPlainText(QStringLiteral("$TEXT_X = 10\n$TEXT_Y = 20\nPRINT \"Hit me\"\nWAIT 5"));
+        for (int press = 0; press < 4; ++press)
+            QTest::mouseClick(e.step, Qt::LeftButton);
+        target = e.player->TextLabel;
+        QTRY_VERIFY_WITH_TIMEOUT(target->isVisible(), Patience);
+        at = QPoint(20, 5);
+    }
+    QTest::mouseClick(target, Qt::MouseButton(button), Qt::NoModifier, at);
 
     QCOMPARE(Variables::Value(QStringLiteral("$SHOT_COUNT")), shots * 1000);
     if (shots)
     {
         QCOMPARE(Variables::Value(QStringLiteral("$HIT_X")), 30000);
-        QCOMPARE(Variables::Value(QStringLiteral("$HIT_Y")), 40000);
+        QCOMPARE(Variables::Value(QStringLiteral("$HIT_Y")), onText ? 25000 : 40000);
     }
 }
 
