@@ -10,6 +10,9 @@ JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CMAKE_FLAGS += -DORKA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Build-time tools run sanitized too; Qt's own allocations kept for the
+# process lifetime would otherwise fail them as leaks.
+export ASAN_OPTIONS := detect_leaks=0
 else
 BUILD ?= build
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
