@@ -140,6 +140,7 @@ private slots:
     void dropOpensScripts();
     void closingAsksForUnsavedChanges_data();
     void closingAsksForUnsavedChanges();
+    void overlayTextFollowsTheWindow();
     void leftClickIsAShot_data();
     void leftClickIsAShot();
 
@@ -596,6 +597,26 @@ void tst_EditorWindow::closingAsksForUnsavedChanges()
     }
     QCOMPARE(e.window.close(), closes);
     QCOMPARE(readAll(path), fileAfter);
+}
+
+void tst_EditorWindow::overlayTextFollowsTheWindow()
+{
+    Editor e;
+    e.window.move(10, 10);
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    e.code->setPlainText(QStringLiteral("PRINT \"Hello\"\nWAIT 5"));
+    QTest::mouseClick(e.step, Qt::LeftButton);
+    QTest::mouseClick(e.step, Qt::LeftButton);
+    QLabel* text = e.player->TextLabel;
+    QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), Patience);
+    auto* display = e.window.findChild<ImageLabel*>("labelImage");
+    QCOMPARE(text->pos(), display->mapToGlobal(QPoint(0, 0)));
+
+    const QPoint before = text->pos();
+    e.window.move(60, 40);
+    QTRY_VERIFY_WITH_TIMEOUT(display->mapToGlobal(QPoint(0, 0)) != before, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(text->pos(), display->mapToGlobal(QPoint(0, 0)), Patience);
 }
 
 void tst_EditorWindow::leftClickIsAShot_data()
