@@ -37,8 +37,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
         qDebug().noquote() << Revar->ErrorString();
         // Keep no half-bound library around: nothing below may reach it.
         Revar.reset();
-        DisableCameraControls(tr("Die Kamerabibliothek (Revar) wurde nicht gefunden. "
-                                 "Kamera und Schusserkennung sind nicht verfügbar."));
+        ShowStartupFailure(tr("Die Kamerabibliothek (Revar) wurde nicht gefunden. "
+                              "Kamera und Schusserkennung sind nicht verfügbar."));
         return;
     }
     qDebug() << "Revar DLL-Version:" << Revar->CamGetDLLVersion();
@@ -50,8 +50,8 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
         qDebug() << "MediaDLL not Found";
         qDebug().noquote() << Vidora->ErrorString();
         Vidora.reset();
-        DisableCameraControls(tr("Die Videobibliothek (Vidora) wurde nicht gefunden. "
-                                 "Die Station kann nicht eingerichtet werden."));
+        ShowStartupFailure(tr("Die Videobibliothek (Vidora) wurde nicht gefunden. "
+                              "Die Station kann nicht eingerichtet werden."));
         return;
     }
     qDebug() << "Media DLL-Version:" << Vidora->MediaGetDLLVersion();
@@ -230,8 +230,10 @@ void MainWindow::LoadStyleSheet()
     qApp->setStyleSheet(QString::fromLatin1(file.readAll()));
 }
 
-void MainWindow::DisableCameraControls(const QString& reason)
+void MainWindow::ShowStartupFailure(const QString& reason)
 {
+    // The half-built window keeps the station's look, so its white icons stay visible.
+    LoadStyleSheet();
     ui->comboBoxCamera->setEnabled(false);
     ui->frameCamSettings->setEnabled(false);
     // A permanent widget: passing status tips would wipe a plain status message.

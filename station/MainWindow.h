@@ -96,7 +96,7 @@ private slots:
 
 private:
     void LoadStyleSheet();
-    void DisableCameraControls(const QString& reason);
+    void ShowStartupFailure(const QString& reason);
 
     void SetupCameraPage();
     void RefreshCameraList();
