@@ -289,10 +289,13 @@ void VidoraDecoder::ReadStreamFacts()
     }
 
     // Key frames of streams with reordering carry decode stamps up to that
-    // many frames before their presentation stamps.
+    // many frames before their presentation stamps; demuxers that seek by
+    // decode stamps need the target moved back by as much.
     const int reorder = std::max(stream->codecpar->video_delay, m_codec->has_b_frames);
-    m_reorderTs =
-        HasFrameRate() ? av_rescale_q(reorder, AVRational{m_rateDen, m_rateNum}, stream->time_base) : 0;
+    const bool seeksByPts = m_format->iformat->flags & AVFMT_SEEK_TO_PTS;
+    m_reorderTs = HasFrameRate() && !seeksByPts
+                      ? av_rescale_q(reorder, AVRational{m_rateDen, m_rateNum}, stream->time_base)
+                      : 0;
 }
 
 bool VidoraDecoder::HasFrameRate() const

@@ -7,14 +7,15 @@
 
 namespace TestVideos
 {
-QString NumberedSource(int width, int height, const QString& rate, int frames)
+QString NumberedSource(int width, int height, const QString& rate, int frames, const QString& pixelFormat)
 {
-    return QStringLiteral("color=c=black:s=%1x%2:r=%3,trim=end_frame=%4,format=yuv420p,"
+    return QStringLiteral("color=c=black:s=%1x%2:r=%3,trim=end_frame=%4,format=%5,"
                           "geq=lum='if(lt(X\\,W/2)\\,16+8*mod(N\\,25)\\,16+8*floor(N/25))':cb=128:cr=128")
         .arg(width)
         .arg(height)
         .arg(rate)
-        .arg(frames);
+        .arg(frames)
+        .arg(pixelFormat);
 }
 
 bool RunFfmpeg(const QStringList& arguments, QString* error)

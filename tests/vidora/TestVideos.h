@@ -10,8 +10,10 @@ class QTemporaryDir;
 // the right half 16 + 8 * (n / 25), so a frame is known by its content.
 namespace TestVideos
 {
-// The lavfi source of numbered frames: width x height at `rate` for `frames` frames.
-QString NumberedSource(int width, int height, const QString& rate, int frames);
+// The lavfi source of numbered frames: width x height at `rate` for `frames`
+// frames, in the given pixel format (odd sizes need full chroma).
+QString NumberedSource(int width, int height, const QString& rate, int frames,
+                       const QString& pixelFormat = QStringLiteral("yuv420p"));
 
 // Runs ffmpeg with the arguments; on failure the error text lands in *error.
 bool RunFfmpeg(const QStringList& arguments, QString* error);

@@ -5,6 +5,8 @@
 #include "TestVideos.h"
 #include "Vidora.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVector>
 #include <QtTest>
@@ -93,6 +95,9 @@ private slots:
     void seekOutsideTheFile_data();
     void seekOutsideTheFile();
     void openReplacesPreviousFile();
+    void unusualFileNames_data();
+    void unusualFileNames();
+    void oddFrameSize();
     void rateOutsideRangeCountsFrames();
 
 private:
@@ -240,6 +245,55 @@ void tst_VidoraDecoding::openReplacesPreviousFile()
     QCOMPARE(Position(), 0);
     QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_COUNT), 90.0);
     QCOMPARE(ReadFrameNumber(), 0);
+}
+
+void tst_VidoraDecoding::unusualFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("umlauts and blanks") << QStringLiteral("Schie\u00df\u00fcbung Nr 2.mp4");
+    QTest::newRow("colon, as in a protocol") << QStringLiteral("file2:clip.mp4");
+    QTest::newRow("percent and question mark") << QStringLiteral("50% done?.mp4");
+}
+
+void tst_VidoraDecoding::unusualFileNames()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_paths.value("h264-bframes.mp4"), path));
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 33);
+    QCOMPARE(ReadFrameNumber(), 33);
+    // Relative to the working folder as well.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const bool opened = MediaOpenFile(name.toLocal8Bit().constData());
+    QDir::setCurrent(previous);
+    QVERIFY(opened);
+    QCOMPARE(ReadFrameNumber(), 0);
+}
+
+void tst_VidoraDecoding::oddFrameSize()
+{
+    // Odd sizes need full chroma; each row of the file's own size is padded.
+    QString error;
+    const QString path = m_dir.filePath("odd.mkv");
+    QVERIFY2(
+        TestVideos::RunFfmpeg({"-f", "lavfi", "-i", TestVideos::NumberedSource(161, 121, "25", 30, "yuv444p"),
+                               "-c:v", "libx264", "-g", "10", "-qp", "10", path},
+                              &error),
+        qPrintable(error));
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_WIDTH), 161.0);
+    QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_HEIGHT), 121.0);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 27);
+    QVERIFY(MediaGetNextFrame());
+    const size_t size = static_cast<size_t>(TestVideos::RowStride(161)) * 121;
+    std::vector<unsigned char> rgb(size + 64, 0x5a);
+    MediaFillRGBScaled(rgb.data(), 161, 121);
+    QCOMPARE(TestVideos::FrameNumberOf(rgb.data(), 161, 121), 27);
+    for (size_t i = size; i < rgb.size(); ++i)
+        QCOMPARE(rgb[i], static_cast<unsigned char>(0x5a));
 }
 
 void tst_VidoraDecoding::rateOutsideRangeCountsFrames()
