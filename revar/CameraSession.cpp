@@ -122,6 +122,7 @@ void CameraSession::Close()
     source.reset();
     ReleaseCurrent();
     queue.Clear();
+    reportedDrops = 0;
     lost = false;
 }
 
@@ -196,10 +197,12 @@ int CameraSession::ReadFrame(CamFrameInfo* info)
     std::unique_ptr<Frame> next;
     if (captureThread.joinable())
     {
+        // Read before popping: the capture thread queues its last frame before it reports the loss.
+        const bool gone = lost;
         next = queue.Pop();
         if (!next)
         {
-            if (!lost)
+            if (!gone)
                 return -1;
             // Every frame taken before the camera went was handed out; now it counts as closed.
             Close();
@@ -229,6 +232,12 @@ int CameraSession::ReadFrame(CamFrameInfo* info)
     ReleaseCurrent();
     current = std::move(next);
     mapping.SetCameraSize(current->grey.size());
+    const int64_t dropped = queue.Dropped();
+    if (dropped != reportedDrops)
+    {
+        RevarLog::Info("%lld frames lost so far: read more often", static_cast<long long>(dropped));
+        reportedDrops = dropped;
+    }
 
     std::memset(info, 0, sizeof(CamFrameInfo));
     const size_t shots = std::min<size_t>(current->shots.size(), REVAR_MAX_SHOTS);
@@ -236,7 +245,7 @@ int CameraSession::ReadFrame(CamFrameInfo* info)
     {
         const Spot& spot = current->shots[i];
         const cv::Point2d screen = mapping.Map(cv::Point2d(spot.x, spot.y));
-        CamFrameSlot& slot = info->slots[i];
+        CamFrameSlot& slot = info->slot[i];
         slot.ignored = spot.pixels;
         slot.valid = 1;
         slot.camX = spot.x;

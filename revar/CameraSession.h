@@ -90,6 +90,7 @@ private:
     std::thread captureThread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> lost{false};
+    int64_t reportedDrops = 0;
 
     SpotDetector detector;
     FrameQueue queue{QueueCapacity};

@@ -45,8 +45,8 @@ extern "C"
     /* Exactly 324 bytes are written; a caller may pass a larger structure. */
     typedef struct CamFrameInfo
     {
-        CamFrameSlot slots[REVAR_MAX_SHOTS]; /* brightest first */
-        int maxLumi;                         /* brightest grey value of the frame, 0-255 */
+        CamFrameSlot slot[REVAR_MAX_SHOTS]; /* brightest first; "slots" would clash with Qt */
+        int maxLumi;                        /* brightest grey value of the frame, 0-255 */
     } CamFrameInfo;
 #pragma pack(pop)
 

@@ -54,8 +54,7 @@ cv::Matx33d ScreenToCamera(cv::Size screen)
 } // namespace
 
 SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
-    : shots(std::move(scenario)), start(std::chrono::steady_clock::now()),
-      screenToCamera(ScreenToCamera(screenSize))
+    : shots(std::move(scenario)), screenToCamera(ScreenToCamera(screenSize))
 {
     // Share of every pixel that the projected quadrilateral covers, sampled finely along its edges.
     cv::Point2d normals[4];
@@ -106,7 +105,12 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
     noise.resize(size_t(Width) * Height + 65536);
     for (int8_t& n : noise)
         n = int8_t(std::clamp(std::lround(gauss(random)), -100L, 100L));
+    // Ready before the first frame, so that no frame comes late.
+    for (Screen screen : {Screen::Grey, Screen::Black, Screen::White})
+        Background(screen);
     RevarLog::Info("simulated camera opened with %zu shots", shots.size());
+    // The scenario's clock starts now that the camera is ready.
+    start = std::chrono::steady_clock::now();
 }
 
 const std::array<cv::Point2d, 4>& SimulatedCamera::TrueCorners()
@@ -245,8 +249,11 @@ FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, in
             std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
             return ReadStatus::NotReady;
         }
+        // The pulses are known ahead: the picture is ready the moment its exposure ends.
+        Render(nextFrame++, grey, colour);
         std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                   std::chrono::duration<double, std::milli>(due)));
+        return ReadStatus::Frame;
     }
     else
     {

@@ -67,7 +67,7 @@ private:
     void DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour);
 
     const std::vector<ScenarioShot> shots;
-    const std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point start; // set when the camera is ready
     int64_t nextFrame = 1;
 
     std::mutex mutex; // guards what the caller changes while the capture thread renders

@@ -98,12 +98,13 @@ std::vector<FoundShot> RunSimulator(const std::string& scenario, double endMs,
     setenv("REVAR_SIMULATOR", scenario.c_str(), 1);
     CamListDevices();
     CamEnableThreading();
-    const Clock::time_point opened = Clock::now(); // the simulator's clock starts a moment later
     if (CamInit(0, 640, 480) <= 0)
     {
         std::fprintf(stderr, "the simulated camera does not open\n");
         std::exit(1);
     }
+    // The simulator's clock starts when it is ready, just before CamInit returns.
+    const Clock::time_point opened = Clock::now();
     std::vector<FoundShot> found;
     CamFrameInfo info;
     auto elapsed = [&opened]
@@ -114,7 +115,7 @@ std::vector<FoundShot> RunSimulator(const std::string& scenario, double endMs,
         while (CamReadFrame(&info) >= 0)
         {
             const double now = elapsed();
-            for (const CamFrameSlot& slot : info.slots)
+            for (const CamFrameSlot& slot : info.slot)
                 if (slot.valid == 1)
                     found.push_back({now, slot.screenX, slot.screenY});
         }

@@ -1,0 +1,239 @@
+// The library's session behind the C interface, on a fake camera: frames in order, the buffers,
+// settings, and a camera that goes away.
+
+#include "CameraSession.h"
+#include "FakeSource.h"
+#include "Revar.h"
+
+#include <QtTest>
+
+namespace
+{
+FakeSource* OpenFake(CameraSession& session, bool threaded, int vanishAfter = -1)
+{
+    auto fake = std::make_unique<FakeSource>();
+    fake->vanishAfter = vanishAfter;
+    FakeSource* raw = fake.get();
+    if (threaded)
+        session.EnableThreading();
+    session.Open(std::move(fake));
+    return raw;
+}
+// Reads the next frame, waiting for it as long as a loaded machine may need.
+bool ReadOne(CameraSession& session, CamFrameInfo& info)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (session.ReadFrame(&info) < 0)
+    {
+        if (timer.elapsed() > 10000)
+            return false;
+        QTest::qSleep(2);
+    }
+    return true;
+}
+} // namespace
+
+class TestCameraSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framesInOrder_data();
+    void framesInOrder();
+    void buffersAreBottomUp();
+    void detectionView();
+    void shotsCarryScreenPoints();
+    void cameraVanishes_data();
+    void cameraVanishes();
+    void settings_data();
+    void settings();
+    void calibrationNotifiesTheSource();
+};
+
+void TestCameraSession::framesInOrder_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("polled") << false;
+    QTest::newRow("threaded") << true;
+}
+
+void TestCameraSession::framesInOrder()
+{
+    QFETCH(bool, threaded);
+    CameraSession session;
+    FakeSource* fake = OpenFake(session, threaded);
+    CamFrameInfo info;
+    QCOMPARE(session.ReadFrame(nullptr), -3);
+    if (threaded)
+        QTRY_VERIFY_WITH_TIMEOUT(fake->taken >= 10, 10000);
+    int expected = 1;
+    for (int i = 0; i < 10; ++i)
+    {
+        QVERIFY(ReadOne(session, info));
+        const uint8_t* grey = session.GreyBuffer();
+        QVERIFY(grey);
+        // The top-left pixel is the last row of the bottom-up buffer.
+        const int number = grey[47 * 64];
+        QCOMPARE(number, expected);
+        ++expected;
+    }
+    QCOMPARE(session.DroppedFrames(), int64_t(0));
+}
+
+void TestCameraSession::buffersAreBottomUp()
+{
+    CameraSession session;
+    OpenFake(session, false);
+    CamFrameInfo info;
+    QCOMPARE(session.FrameSize(), cv::Size(64, 48));
+    QVERIFY(session.ColourBuffer()); // before any frame: a blank picture, never null
+    QVERIFY(session.ReadFrame(&info) >= 0);
+    const uint8_t* grey = session.GreyBuffer();
+    const uint8_t* colour = session.ColourBuffer();
+    for (int row = 0; row < 48; ++row)
+    {
+        QCOMPARE(int(grey[row * 64 + 10]), 47 - row);
+        QCOMPARE(int(colour[(row * 64 + 10) * 3 + 2]), 47 - row);
+    }
+    session.Close();
+    QVERIFY(!session.GreyBuffer());
+    QCOMPARE(session.FrameSize(), cv::Size(0, 0));
+    QCOMPARE(session.ReadFrame(&info), -2);
+}
+
+void TestCameraSession::detectionView()
+{
+    CameraSession session;
+    OpenFake(session, false);
+    session.SetThreshold(1, 40);
+    CamFrameInfo info;
+    QVERIFY(session.ReadFrame(&info) >= 0);
+    QVERIFY(!session.SpecialGreyBuffer(5));
+    const uint8_t* view = session.SpecialGreyBuffer(6);
+    QVERIFY(view);
+    for (int row = 0; row < 48; ++row)
+    {
+        const int upright = 47 - row;
+        const int expected = upright >= 40 ? 0 : std::max(1, upright);
+        QCOMPARE(int(view[row * 64 + 10]), expected);
+    }
+}
+
+void TestCameraSession::shotsCarryScreenPoints()
+{
+    CameraSession session;
+    FakeSource* fake = OpenFake(session, false);
+    fake->spotFrames = {3, 4};
+    fake->spotAt = cv::Point(40, 20);
+    session.SetThreshold(1, 200);
+    session.SetScreenResolution(640, 480);
+    // Corners such that the mapping scales the camera's (0..32, 0..24) by 20.
+    session.SetCorner(0, 0, 0);
+    session.SetCorner(1, 32, 0);
+    session.SetCorner(2, 0, 24);
+    session.SetCorner(3, 32, 24);
+    CamFrameInfo info{}, shot{};
+    QVector<int> shots;
+    for (int i = 0; i < 5; ++i)
+    {
+        shots << session.ReadFrame(&info);
+        if (shots.last() > 0)
+            shot = info;
+    }
+    QCOMPARE(shots, (QVector<int>{0, 0, 1, 0, 0}));
+    QCOMPARE(shot.slot[0].valid, 1);
+    QCOMPARE(shot.slot[1].valid, 0);
+    QVERIFY(std::abs(shot.slot[0].camX - 40) < 0.01 && std::abs(shot.slot[0].camY - 20) < 0.01);
+    QVERIFY(std::abs(shot.slot[0].screenX - 800) < 0.1 && std::abs(shot.slot[0].screenY - 400) < 0.1);
+    QCOMPARE(shot.maxLumi, 255);
+    QCOMPARE(info.maxLumi, 47);
+}
+
+void TestCameraSession::cameraVanishes_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("polled") << false;
+    QTest::newRow("threaded") << true;
+}
+
+void TestCameraSession::cameraVanishes()
+{
+    QFETCH(bool, threaded);
+    CameraSession session;
+    OpenFake(session, threaded, 3);
+    CamFrameInfo info;
+    int frames = 0, result = -1;
+    QElapsedTimer timer;
+    timer.start();
+    // Every frame taken before the camera went is still handed out, then the camera is closed.
+    while ((result = session.ReadFrame(&info)) != -2 && timer.elapsed() < 10000)
+        frames += result >= 0;
+    QCOMPARE(result, -2);
+    QCOMPARE(frames, 3);
+    QVERIFY(!session.IsOpen());
+    QCOMPARE(session.FrameSize(), cv::Size(0, 0));
+    QVERIFY(!session.ColourBuffer());
+    QCOMPARE(session.ReadFrame(&info), -2);
+}
+
+void TestCameraSession::settings_data()
+{
+    QTest::addColumn<bool>("camera");
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("max"); // 0: not offered
+    QTest::newRow("brightness is filter 0") << false << 0 << 255;
+    QTest::newRow("exposure is camera 4") << true << 4 << 2047;
+    QTest::newRow("filter 4 is not offered") << false << 4 << 0;
+    QTest::newRow("camera 0 is not offered") << true << 0 << 0;
+    QTest::newRow("negative setting") << true << -1 << 0;
+}
+
+void TestCameraSession::settings()
+{
+    QFETCH(bool, camera);
+    QFETCH(int, setting);
+    QFETCH(int, max);
+    CameraSession session;
+    ControlRange range;
+    session.GetSetting(camera, setting, range);
+    QCOMPARE(range.max, 0); // nothing open
+    FakeSource* fake = OpenFake(session, false);
+    session.GetSetting(camera, setting, range);
+    QCOMPARE(range.max, max);
+    session.SetSetting(camera, setting, 77, 2);
+    QCOMPARE(fake->lastSetValue, max ? 77 : 0);
+    if (max)
+    {
+        QCOMPARE(fake->lastSetFlags, 2);
+        session.GetSetting(camera, setting, range);
+        QCOMPARE(range.value, 77);
+    }
+}
+
+void TestCameraSession::calibrationNotifiesTheSource()
+{
+    CameraSession session;
+    FakeSource* fake = OpenFake(session, false);
+    session.SetCorner(2, 100, 100);
+    QCOMPARE(fake->cornersReset.load(), 0);
+    session.SetCorner(2, -1, -1);
+    QCOMPARE(fake->cornersReset.load(), 1);
+    CamFrameInfo info;
+    session.SaveGreyPicture(0); // no frame yet: nothing kept, but the projector still moves on
+    QCOMPARE(fake->lastSaved.load(), 0);
+    QVERIFY(session.ReadFrame(&info) >= 0);
+    session.SaveGreyPicture(1);
+    QCOMPARE(fake->lastSaved.load(), 1);
+    session.SaveGreyPicture(3);
+    QCOMPARE(fake->lastSaved.load(), 1);
+    session.AutoCalibrateStep(0);
+    session.AutoCalibrateStep(7);
+    session.AutoCalibrateStep(1); // pictures 0 and 2 are missing: no area
+    QCOMPARE(session.LinePoint(0, 0), cv::Point2d(-1, -1));
+    session.AutoCalibrateStep(6);
+    QVERIFY(session.Corner(2).x < 0);
+}
+
+QTEST_GUILESS_MAIN(TestCameraSession)
+#include "tst_RevarCameraSession.moc"

@@ -1,0 +1,336 @@
+// The library through its C interface, as the station uses it: bad calls, no camera, and the
+// simulated camera with the automatic corner run and shots mapped to the screen.
+
+#include "Revar.h"
+
+#include <QtTest>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace
+{
+struct Found
+{
+    qint64 atMs;
+    double x, y;
+};
+
+// Reads like the station's camera timer for ms milliseconds; actions run at their time.
+QVector<Found> Drive(int ms, std::multimap<int, std::function<void()>> actions = {})
+{
+    QVector<Found> found;
+    QElapsedTimer timer;
+    timer.start();
+    CamFrameInfo info;
+    while (timer.elapsed() < ms)
+    {
+        while (CamReadFrame(&info) >= 0)
+            for (const CamFrameSlot& slot : info.slot)
+                if (slot.valid == 1)
+                    found.push_back({timer.elapsed(), slot.screenX, slot.screenY});
+        while (!actions.empty() && actions.begin()->first <= timer.elapsed())
+        {
+            actions.begin()->second();
+            actions.erase(actions.begin());
+        }
+        QTest::qSleep(20);
+    }
+    return found;
+}
+
+QString Name(int index)
+{
+    char name[REVAR_NAME_SIZE];
+    std::memset(name, 'x', sizeof name);
+    if (index < 0)
+        CamGetName(name);
+    else
+        CamGetNameOfDevice(name, index);
+    return QString::fromLocal8Bit(name);
+}
+
+int DeviceNodes()
+{
+    return QDir("/dev").entryList({"video*"}, QDir::System).size();
+}
+} // namespace
+
+class TestRevarInterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void frameLayout();
+    void callsWhileClosed_data();
+    void callsWhileClosed();
+    void thresholds_data();
+    void thresholds();
+    void noCamera();
+    void simulatorIsTheOnlyCamera();
+    void threadedQueueKeepsFrames();
+    void automaticCornersAndShots();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestRevarInterface::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(CamGetDLLVersion() >= 1.0);
+    CamSetVerbose(0);
+}
+
+void TestRevarInterface::cleanup()
+{
+    CamFree();
+    qunsetenv("REVAR_SIMULATOR");
+}
+
+void TestRevarInterface::frameLayout()
+{
+    QCOMPARE(sizeof(CamFrameSlot), size_t(40));
+    QCOMPARE(offsetof(CamFrameSlot, valid), size_t(4));
+    QCOMPARE(offsetof(CamFrameSlot, camX), size_t(8));
+    QCOMPARE(offsetof(CamFrameSlot, screenY), size_t(32));
+    QCOMPARE(offsetof(CamFrameInfo, slot[1]), size_t(40));
+    QCOMPARE(offsetof(CamFrameInfo, maxLumi), size_t(320));
+    QCOMPARE(sizeof(CamFrameInfo), size_t(324));
+}
+
+void TestRevarInterface::callsWhileClosed_data()
+{
+    QTest::addColumn<int>("call");
+    const char* names[] = {"read frame",         "buffers",          "frame size",
+                           "open camera's name", "settings",         "changing settings",
+                           "driver window",      "calibration",      "corner out of range",
+                           "line out of range",  "screen size zero", "simulator corners"};
+    for (int i = 0; i < int(sizeof names / sizeof *names); ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+void TestRevarInterface::callsWhileClosed()
+{
+    QFETCH(int, call);
+    CamFrameInfo info;
+    int min = 5, max = 5, step = 5, value = 5, def = 5, flags = 5;
+    switch (call)
+    {
+    case 0:
+        QCOMPARE(CamReadFrame(&info), -2);
+        QCOMPARE(CamReadFrame(nullptr), -2);
+        break;
+    case 1:
+        QVERIFY(!CamGetColourBuf());
+        QVERIFY(!CamGetGreyBuf());
+        QVERIFY(!CamGetSpecialGreyBuf(6));
+        QVERIFY(!CamGetSpecialGreyBuf(1));
+        break;
+    case 2:
+        QCOMPARE(CamGetXMax(), 0);
+        QCOMPARE(CamGetYMax(), 0);
+        break;
+    case 3:
+        QCOMPARE(Name(-1), QString());
+        CamGetName(nullptr);
+        CamGetNameOfDevice(nullptr, 0);
+        break;
+    case 4:
+        CamGetFilterSetting(0, &min, &max, &step, &value, &def, &flags);
+        QCOMPARE(QVector<int>({min, max, value}), QVector<int>({0, 0, 0}));
+        CamGetCameraSetting(4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        break;
+    case 5:
+        CamSetFilterSetting(0, 10, 0);
+        CamSetCameraSetting(4, 10, 2);
+        break;
+    case 6:
+        CamShowSettings();
+        break;
+    case 7:
+        CamSaveGrayImage(0);
+        CamSaveGrayImage(9);
+        for (int step = 0; step <= 7; ++step)
+            CamAutoCalibrateStep(step);
+        QVERIFY(CamGetDetectedLinePointX(0, 0) < 0);
+        break;
+    case 8:
+        CamSetCorner(9, 10, 10);
+        QVERIFY(CamGetCornerX(9) < 0 && CamGetCornerY(-1) < 0);
+        break;
+    case 9:
+        QVERIFY(CamGetDetectedLinePointX(4, 0) < 0 && CamGetDetectedLinePointY(0, 2) < 0);
+        break;
+    case 10:
+        CamSetScreenResolution(0, 0);
+        CamPreCalculate();
+        break;
+    case 11:
+        QVERIFY(CamSimGetTrueCornerX(0) < 0); // the simulator is not in use
+        break;
+    }
+}
+
+void TestRevarInterface::thresholds_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("brightness") << 1 << 180 << 180;
+    QTest::newRow("brightness above 255") << 1 << 300 << 255;
+    QTest::newRow("brightness negative") << 1 << -5 << 0;
+    QTest::newRow("smallest spot 0") << 2 << 0 << 1;
+    QTest::newRow("largest spot") << 3 << 1000 << 1000;
+    QTest::newRow("distance") << 4 << 1000 << 1000;
+    QTest::newRow("distance negative") << 4 << -1 << 0;
+}
+
+void TestRevarInterface::thresholds()
+{
+    QFETCH(int, which);
+    QFETCH(int, value);
+    QFETCH(int, kept);
+    CamSetThreshold(which, value);
+    QCOMPARE(CamGetThresholds(which), kept);
+    CamSetThreshold(5, 10);
+    QCOMPARE(CamGetThresholds(5), -1);
+    QCOMPARE(CamGetThresholds(0), -1);
+}
+
+void TestRevarInterface::noCamera()
+{
+    const int devices = CamListDevices();
+    QCOMPARE(devices, DeviceNodes() == 0 ? 0 : devices);
+    QCOMPARE(Name(devices), QString());
+    QCOMPARE(Name(-5), QString());
+    QCOMPARE(CamInit(devices + 3, 640, 480), -1);
+    QCOMPARE(CamInit(-1, 640, 480), -1);
+    QCOMPARE(CamInit(0, 0, 0), -1);
+    if (devices == 0)
+        QCOMPARE(CamInit(0, 640, 480), -1);
+    QCOMPARE(CamGetXMax(), 0);
+    CamFrameInfo info;
+    QCOMPARE(CamReadFrame(&info), -2);
+}
+
+void TestRevarInterface::simulatorIsTheOnlyCamera()
+{
+    qputenv("REVAR_SIMULATOR", dir.filePath("missing scenario.txt").toLocal8Bit());
+    QCOMPARE(CamListDevices(), 1);
+    QCOMPARE(Name(0), QString("Revar Simulator"));
+    QCOMPARE(Name(1), QString());
+    QCOMPARE(CamInit(1, 640, 480), -1);
+    QVERIFY(CamInit(0, 640, 480) > 0);
+    QCOMPARE(Name(-1), QString("Revar Simulator"));
+    QCOMPARE(CamGetXMax(), 640);
+    QCOMPARE(CamGetYMax(), 480);
+    QVERIFY(CamSimGetTrueCornerX(0) > 0 && CamSimGetTrueCornerY(3) > 0);
+    int min = 5, max = 5, value = 5, other = 0;
+    CamGetCameraSetting(4, &min, &max, &other, &value, &other, &other);
+    QCOMPARE(max - min, 0); // no driver, no range
+    CamShowSettings();      // says on stderr that there is none
+
+    QVector<Found> shots = Drive(300);
+    QVERIFY(shots.isEmpty());
+    QVERIFY(CamGetColourBuf() && CamGetGreyBuf() && CamGetSpecialGreyBuf(6));
+
+    qunsetenv("REVAR_SIMULATOR");
+    QCOMPARE(CamListDevices(), DeviceNodes() == 0 ? 0 : CamListDevices());
+}
+
+void TestRevarInterface::threadedQueueKeepsFrames()
+{
+    qputenv("REVAR_SIMULATOR", dir.filePath("none.txt").toLocal8Bit());
+    CamEnableThreading();
+    QVERIFY(CamInit(0, 640, 480) > 0);
+    QTest::qSleep(400); // 60 frames a second go on without a reader
+
+    // A caller's structure larger than ours: only the first 324 bytes are written.
+    unsigned char buffer[400];
+    std::memset(buffer, 0xab, sizeof buffer);
+    int frames = 0;
+    while (CamReadFrame(reinterpret_cast<CamFrameInfo*>(buffer)) >= 0)
+        ++frames;
+    QVERIFY2(frames >= 12 && frames <= 32, qPrintable(QString::number(frames)));
+    for (size_t i = sizeof(CamFrameInfo); i < sizeof buffer; ++i)
+        QCOMPARE(int(buffer[i]), 0xab);
+    CamFrameInfo info;
+    std::memcpy(&info, buffer, sizeof info);
+    QVERIFY(info.maxLumi > 100 && info.maxLumi < 200); // the grey screen with noise
+
+    // The buffers are the last frame's, bottom-up: the dark room at the top of the picture is the
+    // end of the buffer.
+    const unsigned char* grey = CamGetGreyBuf();
+    QVERIFY(grey);
+    QVERIFY(grey[(480 - 10) * 640 + 320] < 40);
+    QVERIFY(grey[(480 - 240) * 640 + 320] > 90);
+}
+
+void TestRevarInterface::automaticCornersAndShots()
+{
+    // Shots after the calibration, as (time, x, y) on a 1920 x 1080 screen.
+    const QVector<QPointF> points{{960, 540}, {100, 80}, {1800, 120}, {150, 1000}, {1850, 1020}, {1200, 700}};
+    const int firstShot = 3200, gap = 300;
+    QFile scenario(dir.filePath("scenario.txt"));
+    QVERIFY(scenario.open(QIODevice::WriteOnly));
+    scenario.write("# shots after the automatic corner run\n");
+    for (int i = 0; i < points.size(); ++i)
+        scenario.write(
+            QString("%1 %2 %3 50\n").arg(firstShot + gap * i).arg(points[i].x()).arg(points[i].y()).toUtf8());
+    scenario.close();
+    qputenv("REVAR_SIMULATOR", scenario.fileName().toLocal8Bit());
+
+    CamEnableThreading();
+    QCOMPARE(CamListDevices(), 1);
+    QVERIFY(CamInit(0, 640, 480) > 0);
+    // What the station does once a camera is open, and during its automatic run.
+    CamSetThreshold(1, 255);
+    CamSetThreshold(2, 1);
+    CamSetThreshold(3, 1000);
+    CamSetThreshold(4, 1000);
+    std::multimap<int, std::function<void()>> actions;
+    actions.emplace(100,
+                    []
+                    {
+                        for (int i = 0; i < 4; ++i)
+                            CamSetCorner(i, -1, -1);
+                    });
+    actions.emplace(1000, [] { CamSaveGrayImage(0); });
+    actions.emplace(1500, [] { CamSaveGrayImage(1); });
+    actions.emplace(2000, [] { CamSaveGrayImage(2); });
+    actions.emplace(2200,
+                    []
+                    {
+                        for (int step = 1; step <= 6; ++step)
+                            CamAutoCalibrateStep(step);
+                        CamSetScreenResolution(1920, 1080);
+                        CamPreCalculate();
+                    });
+    const QVector<Found> found = Drive(firstShot + gap * points.size() + 300, actions);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const double error = std::hypot(CamGetCornerX(i) - CamSimGetTrueCornerX(i),
+                                        CamGetCornerY(i) - CamSimGetTrueCornerY(i));
+        QVERIFY2(error < 1.0, qPrintable(QString("corner %1 off by %2").arg(i).arg(error)));
+    }
+    for (int line = 0; line < 4; ++line)
+        QVERIFY(CamGetDetectedLinePointX(line, 0) > 0 && CamGetDetectedLinePointY(line, 1) > 0);
+
+    // One shot per pulse, at its screen point; none from the calibration's flashes.
+    QCOMPARE(found.size(), points.size());
+    for (int i = 0; i < points.size(); ++i)
+    {
+        const double error = std::hypot(found[i].x - points[i].x(), found[i].y - points[i].y());
+        QVERIFY2(error < 4.0, qPrintable(QString("shot %1 off by %2 px").arg(i).arg(error)));
+        QVERIFY(found[i].atMs >= firstShot + gap * i);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRevarInterface)
+#include "tst_RevarInterface.moc"

@@ -1,0 +1,239 @@
+// The simulated camera: its scenario files, its picture, its pulses and its projector.
+
+#include "SimulatedCamera.h"
+#include "SimulatorScenario.h"
+#include "SpotDetector.h"
+
+#include <opencv2/core.hpp>
+
+#include <QtTest>
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+// Mean grey value in the middle of the simulated screen.
+double ScreenMiddle(const cv::Mat& grey)
+{
+    return cv::mean(grey(cv::Rect(280, 200, 80, 80)))[0];
+}
+} // namespace
+
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseScenario_data();
+    void parseScenario();
+    void unreadableScenario();
+    void screenCornersAreTrueCorners_data();
+    void screenCornersAreTrueCorners();
+    void shotAppearsAtItsCameraPoint_data();
+    void shotAppearsAtItsCameraPoint();
+    void pulseLastsItsFrames_data();
+    void pulseLastsItsFrames();
+    void projectorFollowsCalibration();
+    void framesInRealTime();
+};
+
+void TestSimulator::parseScenario_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shots"); // "t x y d;..."
+    QTest::addColumn<int>("problems");
+
+    QTest::newRow("empty") << ""
+                           << "" << 0;
+    QTest::newRow("one shot, default duration") << "100 960 540\n"
+                                                << "100 960 540 30" << 0;
+    QTest::newRow("with duration and decimals") << "1500.5 10.25 20.75 80"
+                                                << "1500.5 10.25 20.75 80" << 0;
+    QTest::newRow("comments and blank lines") << "# scenario\n\n  200 1 2 # first\n#300 4 5\n\t400 6 7 50\r\n"
+                                              << "200 1 2 30;400 6 7 50" << 0;
+    QTest::newRow("bad lines are skipped")
+        << "100 1\nabc 1 2\n100 1 2 x\n100 1 2 3 4\n-5 1 2\n100 1 2 0\n200 3 4\n"
+        << "200 3 4 30" << 6;
+    QTest::newRow("no newline at the end") << "5 6 7"
+                                           << "5 6 7 30" << 0;
+}
+
+void TestSimulator::parseScenario()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shots);
+    QFETCH(int, problems);
+    std::vector<std::string> found;
+    const std::vector<ScenarioShot> parsed = SimulatorScenario::Parse(text.toStdString(), &found);
+    QStringList actual;
+    for (const ScenarioShot& s : parsed)
+        actual << QString("%1 %2 %3 %4").arg(s.timeMs).arg(s.x).arg(s.y).arg(s.durationMs);
+    QCOMPARE(actual.join(';'), shots);
+    QCOMPARE(int(found.size()), problems);
+}
+
+void TestSimulator::unreadableScenario()
+{
+    QVERIFY(SimulatorScenario::Load("/nonexistent/revar/scenario.txt").empty());
+    QTemporaryDir dir;
+    QVERIFY(SimulatorScenario::Load(dir.path().toStdString()).empty()); // a folder
+}
+
+void TestSimulator::screenCornersAreTrueCorners_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("default") << 0 << 0;
+    QTest::newRow("1280 x 1024") << 1280 << 1024;
+}
+
+void TestSimulator::screenCornersAreTrueCorners()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    SimulatedCamera camera({});
+    if (width > 0)
+        camera.ScreenSizeChanged(cv::Size(width, height));
+    else
+    {
+        width = 1920;
+        height = 1080;
+    }
+    const cv::Point2d screen[4] = {
+        {0, 0}, {double(width), 0}, {0, double(height)}, {double(width), double(height)}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const cv::Point2d c = camera.CameraPoint(screen[i]);
+        QVERIFY(std::hypot(c.x - SimulatedCamera::TrueCorners()[size_t(i)].x,
+                           c.y - SimulatedCamera::TrueCorners()[size_t(i)].y) < 1e-3);
+    }
+}
+
+void TestSimulator::shotAppearsAtItsCameraPoint_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::newRow("centre") << 960.0 << 540.0;
+    QTest::newRow("near the top-left") << 40.0 << 30.0;
+    QTest::newRow("near the bottom-right") << 1900.0 << 1060.0;
+    QTest::newRow("between pixels") << 1234.5 << 321.25;
+}
+
+void TestSimulator::shotAppearsAtItsCameraPoint()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    // A shot 100 ms in, lasting 30 ms: frames 7 and 8 (116.7 and 133.3 ms) show it.
+    SimulatedCamera camera({{100, x, y, 30}});
+    SpotDetector detector;
+    DetectionSettings settings;
+    settings.brightness = 240;
+    detector.SetSettings(settings);
+    cv::Mat grey, colour;
+    std::vector<Spot> shots;
+    camera.Render(6, grey, colour);
+    detector.Process(grey, shots);
+    camera.Render(7, grey, colour);
+    detector.Process(grey, shots);
+    QCOMPARE(int(shots.size()), 1);
+    const cv::Point2d expected = camera.CameraPoint(cv::Point2d(x, y));
+    QVERIFY2(std::hypot(shots[0].x - expected.x, shots[0].y - expected.y) < 0.25,
+             qPrintable(QString("(%1, %2) for (%3, %4)")
+                            .arg(shots[0].x)
+                            .arg(shots[0].y)
+                            .arg(expected.x)
+                            .arg(expected.y)));
+    // Saturated in grey, red in colour.
+    const cv::Point p(int(std::lround(expected.x)), int(std::lround(expected.y)));
+    QCOMPARE(int(grey.at<uint8_t>(p)), 255);
+    QCOMPARE(int(colour.at<cv::Vec3b>(p)[2]), 255);
+}
+
+void TestSimulator::pulseLastsItsFrames_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<int>("minFrames");
+    QTest::addColumn<int>("maxFrames");
+    QTest::newRow("10 ms inside one exposure") << 101.0 << 10.0 << 1 << 1;
+    QTest::newRow("10 ms across two exposures") << 112.0 << 10.0 << 2 << 2;
+    QTest::newRow("default 30 ms") << 100.0 << 30.0 << 2 << 3;
+    QTest::newRow("100 ms") << 100.0 << 100.0 << 6 << 7;
+}
+
+void TestSimulator::pulseLastsItsFrames()
+{
+    QFETCH(double, start);
+    QFETCH(double, duration);
+    QFETCH(int, minFrames);
+    QFETCH(int, maxFrames);
+    SimulatedCamera camera({{start, 960, 540, duration}});
+    const cv::Point p = camera.CameraPoint(cv::Point2d(960, 540));
+    cv::Mat grey, colour;
+    int lit = 0;
+    for (int n = 1; n < 30; ++n)
+    {
+        camera.Render(n, grey, colour);
+        lit += grey.at<uint8_t>(p) == 255;
+    }
+    QVERIFY2(lit >= minFrames && lit <= maxFrames, qPrintable(QString::number(lit)));
+}
+
+void TestSimulator::projectorFollowsCalibration()
+{
+    SimulatedCamera camera({});
+    cv::Mat grey, colour;
+    const double later = 1e9; // long after every change took effect
+    const int64_t laterFrame = int64_t(later / SimulatedCamera::FramePeriodMs);
+    QCOMPARE(camera.ScreenAt(later), SimulatedCamera::Screen::Grey);
+    camera.Render(laterFrame, grey, colour);
+    const double grey0 = ScreenMiddle(grey);
+
+    camera.CornersReset();
+    QCOMPARE(camera.ScreenAt(0), SimulatedCamera::Screen::Grey); // the projector lags
+    QCOMPARE(camera.ScreenAt(later), SimulatedCamera::Screen::Black);
+    camera.Render(laterFrame, grey, colour);
+    const double black = ScreenMiddle(grey);
+
+    camera.GreyPictureSaved(0);
+    QCOMPARE(camera.ScreenAt(later), SimulatedCamera::Screen::White);
+    camera.Render(laterFrame, grey, colour);
+    const double white = ScreenMiddle(grey);
+
+    camera.GreyPictureSaved(1);
+    QCOMPARE(camera.ScreenAt(later), SimulatedCamera::Screen::Black);
+    camera.GreyPictureSaved(2);
+    QCOMPARE(camera.ScreenAt(later), SimulatedCamera::Screen::Grey);
+
+    QVERIFY(black < 50 && grey0 > 90 && grey0 < 150 && white > 190);
+    // The room beside the screen stays dark.
+    QVERIFY(cv::mean(grey(cv::Rect(0, 0, 40, 40)))[0] < 30);
+}
+
+void TestSimulator::framesInRealTime()
+{
+    SimulatedCamera camera({});
+    cv::Mat grey, colour;
+    int dropped = 0;
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+        frames += camera.Read(grey, colour, 50, dropped) == FrameSource::ReadStatus::Frame;
+    // 60 per second; a loaded machine may lose a few.
+    QVERIFY2(frames + dropped >= 20 && frames + dropped <= 40, qPrintable(QString::number(frames)));
+    QCOMPARE(grey.size(), cv::Size(640, 480));
+    QCOMPARE(colour.type(), CV_8UC3);
+
+    // Nobody reads for a while: only the driver's few frames wait, the rest are counted as lost.
+    QTest::qSleep(300);
+    dropped = 0;
+    int waiting = 0;
+    while (camera.Read(grey, colour, 0, dropped) == FrameSource::ReadStatus::Frame)
+        ++waiting;
+    QVERIFY(waiting >= 1 && waiting <= 6);
+    QVERIFY(dropped >= 5);
+}
+
+QTEST_APPLESS_MAIN(TestSimulator)
+#include "tst_RevarSimulator.moc"
