@@ -116,18 +116,10 @@ void MainWindow::ShowPage(int page)
     ui->stackedWidget->setCurrentIndex(page);
     FitCameraView();
 
+    if (page == PageCamera)
+        ui->radioButtonColor->setChecked(true);
     if (Cam)
-    {
-        if (page == PageCamera)
-        {
-            Cam->DisplayMode = Camera::ModeColour;
-            ui->radioButtonColor->setChecked(true);
-        }
-        else
-        {
-            Cam->DisplayMode = Camera::ModeNone;
-        }
-    }
+        Cam->DisplayMode = page == PageCamera ? Camera::ModeColour : Camera::ModeNone;
 
     // The buttons form one exclusive group: checking one unchecks the others.
     QToolButton* const buttons[] = {ui->toolButtonCamera, ui->toolButtonWeapons, ui->toolButtonSettings,
