@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 static_assert(sizeof(CamFrameSlot) == 40, "a frame slot is 40 bytes");
 static_assert(offsetof(CamFrameInfo, maxLumi) == 320, "maxLumi sits at byte 320");
@@ -152,23 +153,32 @@ void CameraSession::CaptureLoop()
     while (!stopping)
     {
         std::unique_ptr<Frame> frame = queue.TakeSpare();
-        int dropped = 0;
-        const FrameSource::ReadStatus status =
-            source->Read(frame->grey, frame->colour, CaptureWaitMs, dropped);
-        if (dropped > 0)
-            queue.AddDropped(dropped);
-        if (status != FrameSource::ReadStatus::Frame)
+        try
         {
-            queue.Recycle(std::move(frame));
+            int dropped = 0;
+            const FrameSource::ReadStatus status =
+                source->Read(frame->grey, frame->colour, CaptureWaitMs, dropped);
+            if (dropped > 0)
+                queue.AddDropped(dropped);
             if (status == FrameSource::ReadStatus::Lost)
             {
+                queue.Recycle(std::move(frame));
                 lost = true;
                 return;
             }
-            continue;
+            if (status == FrameSource::ReadStatus::Frame)
+            {
+                Analyse(*frame);
+                queue.Push(std::move(frame));
+                continue;
+            }
         }
-        Analyse(*frame);
-        queue.Push(std::move(frame));
+        catch (const std::exception& e)
+        {
+            // One frame that cannot be taken must not end the camera, let alone the program.
+            RevarLog::Error("frame skipped: %s", e.what());
+        }
+        queue.Recycle(std::move(frame));
     }
 }
 

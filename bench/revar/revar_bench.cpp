@@ -52,6 +52,12 @@ void Print(const char* name, double value)
     std::fflush(stdout);
 }
 
+void Print(const char* name, int count)
+{
+    std::printf("%s %d\n", name, count);
+    std::fflush(stdout);
+}
+
 // Median microseconds of SpotDetector::Process on one frame, over many runs.
 double DetectionMicroseconds(const cv::Mat& grey)
 {
@@ -276,7 +282,7 @@ int main(int argc, char** argv)
         std::multimap<double, std::function<void()>> actions;
         const std::vector<FoundShot> shots = RunSimulator(scenario, pulses.back().timeMs + 500, actions);
         const Matching m = Match(pulses, shots);
-        Print("shots_expected", double(pulses.size()));
+        Print("shots_expected", int(pulses.size()));
         Print("shots_found", m.found);
         Print("false_shots", m.falseShots);
         Print("shot_latency_ms_p99", Percentile(m.latencies, 99));
