@@ -11,6 +11,7 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
@@ -33,6 +34,35 @@ constexpr double MaxFps = 1000.0;
 bool ValidRate(AVRational rate)
 {
     return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= MaxFps;
+}
+
+int DecoderThreads()
+{
+    return std::clamp(av_cpu_count(), 1, 16);
+}
+
+// Whether the container's header gives every video stream's codec, size,
+// rate and length, so that no trial decoding is needed.
+bool HeaderDescribesVideo(const AVFormatContext* format)
+{
+    if (format->ctx_flags & AVFMTCTX_NOHEADER)
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+    {
+        const AVStream* stream = format->streams[i];
+        const AVCodecParameters* codec = stream->codecpar;
+        if (codec->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const bool length = stream->nb_frames > 0 ||
+                            (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) ||
+                            (format->duration != AV_NOPTS_VALUE && format->duration > 0);
+        if (codec->codec_id == AV_CODEC_ID_NONE || codec->width <= 0 || codec->height <= 0 ||
+            !ValidRate(stream->avg_frame_rate) || !length)
+            return false;
+        found = true;
+    }
+    return found;
 }
 
 // FFmpeg takes UTF-8 file names everywhere; callers hand over the local 8-bit encoding.
@@ -192,6 +222,7 @@ bool VidoraDecoder::Open(const char* path)
         m_width = m_pending->width;
         m_height = m_pending->height;
     }
+    m_frameCount = CountFrames();
     m_hasPending = true;
     m_next = 0;
     NoteKeyFrame(m_pending.get(), 0);
@@ -210,7 +241,9 @@ bool VidoraDecoder::OpenDemuxer(const std::string& url)
         return false;
     m_format.reset(format);
     m_url = url;
-    if (avformat_find_stream_info(format, nullptr) < 0)
+    // Analysing the streams decodes several frames; skip it where the
+    // header already says all that is needed about the video.
+    if (!HeaderDescribesVideo(format) && avformat_find_stream_info(format, nullptr) < 0)
         return false;
 
     // Cover pictures of audio files are video streams too, but no video.
@@ -243,8 +276,9 @@ bool VidoraDecoder::OpenDecoder()
     if (!m_codec || avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0)
         return false;
     m_codec->pkt_timebase = stream->time_base;
-    // As many threads as the machine has cores (FFmpeg's automatic choice).
-    m_codec->thread_count = 0;
+    // One decoding thread per core. FFmpeg's own choice adds one more, which
+    // gains little throughput but delays every seek by one more frame.
+    m_codec->thread_count = DecoderThreads();
     m_codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(m_codec.get(), codec, nullptr) < 0)
     {
@@ -268,26 +302,6 @@ void VidoraDecoder::ReadStreamFacts()
     m_rateNum = rate.num;
     m_rateDen = rate.den;
 
-    if (stream->nb_frames > 0)
-    {
-        m_frameCount = stream->nb_frames;
-    }
-    else if (HasFrameRate())
-    {
-        double seconds = 0.0;
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            seconds = stream->duration * av_q2d(stream->time_base);
-        else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
-        {
-            seconds = m_format->duration / static_cast<double>(AV_TIME_BASE);
-            // A Matroska segment's duration counts from time 0, not from its first frame.
-            if (std::strstr(m_format->iformat->name, "matroska") && stream->start_time != AV_NOPTS_VALUE &&
-                stream->start_time > 0)
-                seconds -= stream->start_time * av_q2d(stream->time_base);
-        }
-        m_frameCount = std::llround(seconds * av_q2d(rate));
-    }
-
     // Key frames of streams with reordering carry decode stamps up to that
     // many frames before their presentation stamps; demuxers that seek by
     // decode stamps need the target moved back by as much.
@@ -296,6 +310,28 @@ void VidoraDecoder::ReadStreamFacts()
     m_reorderTs = HasFrameRate() && !seeksByPts
                       ? av_rescale_q(reorder, AVRational{m_rateDen, m_rateNum}, stream->time_base)
                       : 0;
+}
+
+int64_t VidoraDecoder::CountFrames() const
+{
+    const AVStream* stream = m_format->streams[m_stream];
+    if (stream->nb_frames > 0)
+        return stream->nb_frames;
+    if (!HasFrameRate())
+        return 0;
+    double seconds = 0.0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+    {
+        seconds = stream->duration * av_q2d(stream->time_base);
+    }
+    else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+    {
+        seconds = m_format->duration / static_cast<double>(AV_TIME_BASE);
+        // A Matroska segment's duration counts from time 0, not from its first frame.
+        if (std::strstr(m_format->iformat->name, "matroska") && m_firstPts > 0)
+            seconds -= m_firstPts * av_q2d(stream->time_base);
+    }
+    return std::max<int64_t>(0, std::llround(seconds * m_rateNum / m_rateDen));
 }
 
 bool VidoraDecoder::HasFrameRate() const

@@ -101,6 +101,7 @@ private:
     bool NextFrameInternal();
     bool KeyFrameBetween(int64_t from, int64_t to) const;
     bool HasFrameRate() const;
+    int64_t CountFrames() const;
     int64_t TimestampOf(int64_t frame) const;
     int64_t NumberAt(int64_t timestamp) const;
     void NoteKeyFrame(const AVFrame* frame, int64_t number);

@@ -7,16 +7,22 @@
 
 #include "Vidora.h"
 
+extern "C"
+{
+#include <libavutil/cpu.h>
+}
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -102,12 +108,29 @@ int KeyFrameInterval(const QString& path)
     return std::max(longest, run);
 }
 
-// The thread count FFmpeg picks by itself for frame-threaded decoding, which
-// the library uses; the ffmpeg program gets the same number.
+// The thread count the library decodes with (one per core); the ffmpeg
+// program gets the same number.
 int DecoderThreads()
 {
-    const int cores = QThread::idealThreadCount();
-    return cores > 1 ? std::min(cores + 1, 16) : 1;
+    return std::clamp(av_cpu_count(), 1, 16);
+}
+
+// CPU time of the whole process (all threads) in milliseconds.
+double CpuMs()
+{
+    std::clock_t now = std::clock();
+    return now == static_cast<std::clock_t>(-1) ? 0.0 : now * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// The machine's load when measuring, for reading the figures; -1 where unknown.
+double LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    bool ok = false;
+    const double load = file.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1.0;
 }
 
 struct SequentialRun
@@ -164,6 +187,7 @@ int main(int argc, char** argv)
     Print("fps", fps);
     Print("frame_count", MediaCaptureGet(VIDORA_PROP_FRAME_COUNT));
     Print("threads", threads);
+    Print("load_average", LoadAverage());
 
     // Whole-file decoding with the RGB fill, against the ffmpeg program doing
     // the same conversion; best of three each, taken in turns.
@@ -231,8 +255,10 @@ int main(int argc, char** argv)
     // Thumbnails as the media library makes them.
     std::vector<unsigned char> thumb(static_cast<size_t>(256 * 3) * 196);
     std::vector<double> thumbs;
+    std::vector<double> thumbCpu;
     for (int i = 0; i < 21; ++i)
     {
+        const double cpuBefore = CpuMs();
         QElapsedTimer timer;
         timer.start();
         if (MediaOpenFile(local.constData()))
@@ -242,8 +268,10 @@ int main(int argc, char** argv)
                 MediaFillRGBScaled(thumb.data(), 256, 196);
         }
         thumbs.push_back(timer.nsecsElapsed() / 1e6);
+        thumbCpu.push_back(CpuMs() - cpuBefore);
     }
     Print("thumb_ms_median", Median(thumbs));
+    Print("thumb_cpu_ms_median", Median(thumbCpu));
     MediaRelease();
     return misplaced == 0 ? 0 : 2;
 }
