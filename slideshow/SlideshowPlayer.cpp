@@ -173,10 +173,7 @@ void SlideshowPlayer::InstallViewEventFilter(QObject* Filter)
 void SlideshowPlayer::ClearSounds()
 {
     for (SoundPlayer* Sound : qAsConst(Sounds))
-    {
-        Sound->StopThread();
         Sound->deleteLater();
-    }
     Sounds.clear();
 }
 

@@ -2,17 +2,19 @@
 
 #include <QObject>
 #include <QSoundEffect>
-#include <QThread>
 
-// One preloaded sound effect that plays on a worker thread of its own, so
-// that starting a sound never stalls the window. The owner emits play().
+// One preloaded sound effect. The owner emits play(); the effect starts at
+// the next pass of the event loop, so the caller never waits for it.
+//
+// The effect lives on the owner's thread: Qt's PulseAudio sound-effect
+// back end aborts or deadlocks when effects are driven from more than one
+// thread, and starting an effect does not block the window anyway.
 class SoundPlayer : public QObject
 {
     Q_OBJECT
 
 public:
     explicit SoundPlayer(const QString& Path);
-    ~SoundPlayer() override;
 
     // Whether Path holds a RIFF wave whose sample data is all there. The
     // sound effect's loader waits forever for bytes a truncated file never
@@ -20,11 +22,6 @@ public:
     // process; such files are not handed to it.
     static bool IsCompleteWave(const QString& Path);
 
-    // Ends the worker thread. Safe to call more than once; the destructor
-    // calls it too.
-    void StopThread();
-
-    QThread Thread;
     QSoundEffect Effect;
 
 signals:
