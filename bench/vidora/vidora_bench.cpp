@@ -24,6 +24,7 @@ extern "C"
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -80,32 +81,28 @@ bool MakeReferenceClip(const QString& path)
                                  path});
 }
 
-// Longest run of frames from one key frame to the next, from the packet flags.
-int KeyFrameInterval(const QString& path)
+// Frame numbers of the key frames, from the packet flags. Key frames of
+// closed groups of pictures come first in decoding and in showing, so their
+// place among the packets is their frame number.
+std::vector<int> KeyFrames(const QString& path)
 {
     QByteArray flags;
+    std::vector<int> keys;
     if (!RunProgram("ffprobe",
                     {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of",
                      "csv=p=0", path},
                     &flags))
-        return 0;
-    int longest = 0;
-    int run = 0;
-    bool seenKey = false;
+        return keys;
+    int index = 0;
     for (const QByteArray& line : flags.split('\n'))
     {
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith('K'))
-        {
-            if (seenKey)
-                longest = std::max(longest, run);
-            seenKey = true;
-            run = 0;
-        }
-        ++run;
+            keys.push_back(index);
+        ++index;
     }
-    return std::max(longest, run);
+    return keys;
 }
 
 // The thread count the library decodes with (one per core); the ffmpeg
@@ -227,29 +224,59 @@ int main(int argc, char** argv)
     Print("decode_ratio_vs_ffmpeg", bestFfmpegFps > 0 ? bestFps / bestFfmpegFps : 0.0);
     Print("decode_only_fps", bestDecodeOnlyFps);
 
-    // Exact seeks: set the position, read one frame.
-    const int keyInterval = KeyFrameInterval(file);
-    Print("keyframe_interval_frames", keyInterval);
-    Print("keyframe_interval_decode_ms",
-          bestDecodeOnlyFps > 0 ? keyInterval * 1000.0 / bestDecodeOnlyFps : 0.0);
+    // Exact seeks (set the position, read one frame) against decoding one
+    // key-frame interval from its key frame, sampled in turns.
+    const std::vector<int> keys = KeyFrames(file);
+    std::vector<std::pair<int, int>> intervals; // key frame, frames up to the next one
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+        intervals.emplace_back(keys[i], keys[i + 1] - keys[i]);
+    int longest = 0;
+    for (const auto& interval : intervals)
+        longest = std::max(longest, interval.second);
+    Print("keyframe_interval_frames", longest);
+
     MediaOpenFile(local.constData());
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> pick(0, std::max(0, frames - 1));
     std::vector<double> seeks;
+    std::vector<double> seekCpu;
+    std::vector<double> intervalTimes;
+    std::vector<double> intervalCpu;
     int misplaced = 0;
     for (int i = 0; i < 50; ++i)
     {
+        if (i % 5 == 0 && !intervals.empty())
+        {
+            const auto& interval = intervals[(i / 5) * intervals.size() / 10 % intervals.size()];
+            const double cpuBefore = CpuMs();
+            QElapsedTimer timer;
+            timer.start();
+            MediaCaptureSet(VIDORA_PROP_POS_FRAMES, interval.first);
+            for (int n = 0; n < interval.second; ++n)
+                MediaGetNextFrame();
+            intervalTimes.push_back(timer.nsecsElapsed() / 1e6);
+            intervalCpu.push_back(CpuMs() - cpuBefore);
+        }
         const int target = pick(random);
+        const double cpuBefore = CpuMs();
         QElapsedTimer timer;
         timer.start();
         MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
         const int ok = MediaGetNextFrame();
         seeks.push_back(timer.nsecsElapsed() / 1e6);
+        seekCpu.push_back(CpuMs() - cpuBefore);
         if (!ok || static_cast<int>(MediaCaptureGet(VIDORA_PROP_POS_FRAMES)) != target + 1)
             ++misplaced;
     }
+    const double intervalMs = Median(intervalTimes);
+    const double seekMax = *std::max_element(seeks.begin(), seeks.end());
+    Print("keyframe_interval_decode_ms", intervalMs);
     Print("seek_ms_median", Median(seeks));
-    Print("seek_ms_max", *std::max_element(seeks.begin(), seeks.end()));
+    Print("seek_ms_max", seekMax);
+    Print("seek_max_ratio_vs_keyframe_interval", intervalMs > 0 ? seekMax / intervalMs : 0.0);
+    // Processor time, which other programs on the machine disturb less.
+    Print("keyframe_interval_cpu_ms", Median(intervalCpu));
+    Print("seek_cpu_ms_max", *std::max_element(seekCpu.begin(), seekCpu.end()));
     Print("seek_misplaced", misplaced);
 
     // Thumbnails as the media library makes them.
