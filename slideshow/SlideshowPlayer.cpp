@@ -32,6 +32,8 @@ const int MinimumTickMs = 10;
 // wait is waited in full instead of rushing to catch up.
 const qint64 MaxCatchUpNs = 50 * 1000 * 1000;
 const qint64 NsPerMs = 1000 * 1000;
+// Bound of the learnt wake-up lateness of the tick timer.
+const qint64 MaxFireLatenessNs = 5 * NsPerMs;
 
 // A player-read variable: whole units, truncated toward zero; absent is 0.
 int ReadWhole(const QString& Name)
@@ -192,7 +194,7 @@ void SlideshowPlayer::SetFolder(const QString& Directory)
         PicturePaths << Folder + Separator + Name;
 
     // The sounds are set up while the workers decode the pictures.
-    const QVector<QImage> Decoded =
+    QVector<QImage> Decoded =
         DecodeAll(PicturePaths,
                   [&]()
                   {
@@ -204,7 +206,7 @@ void SlideshowPlayer::SetFolder(const QString& Directory)
 
     // Pixmaps belong to the GUI thread: made here, not on the workers.
     for (int i = 0; i < PictureNames.size(); ++i)
-        Images.insert(PictureNames.at(i), QPixmap::fromImage(Decoded.at(i)));
+        Images.insert(PictureNames.at(i), QPixmap::fromImage(std::move(Decoded[i])));
 }
 
 void SlideshowPlayer::on_CommandParsed(QString Cmd, QString Arg)
@@ -476,20 +478,41 @@ void SlideshowPlayer::AdvanceRunTime()
 
 void SlideshowPlayer::StartTimer(int Ms)
 {
-    TickDueNs = ScheduleClock.nsecsElapsed() + Ms * NsPerMs;
-    PlayTimer.start(Ms);
+    const qint64 Now = ScheduleClock.nsecsElapsed();
+    TickDueNs = Now + Ms * NsPerMs;
+    ArmTimer(Now);
 }
 
 void SlideshowPlayer::ScheduleNextTick(int Ms)
 {
     const qint64 Now = ScheduleClock.nsecsElapsed();
-    qint64 Due = TickDueNs + Ms * NsPerMs;
-    if (Now - TickDueNs > MaxCatchUpNs)
-        Due = Now + Ms * NsPerMs;
-    TickDueNs = Due;
-    // Rounded up: a wait is never cut short.
-    const qint64 Left = qMax<qint64>(0, Due - Now);
-    PlayTimer.start(static_cast<int>((Left + NsPerMs - 1) / NsPerMs));
+    TickDueNs += Ms * NsPerMs;
+    if (TickDueNs < Now + Ms * NsPerMs - MaxCatchUpNs)
+        TickDueNs = Now + Ms * NsPerMs;
+    ArmTimer(Now);
+}
+
+void SlideshowPlayer::ArmTimer(qint64 Now)
+{
+    // Timers wake up a little late (the event loop waits in whole
+    // milliseconds); asking that much earlier keeps ticks centred on time.
+    const qint64 Left = qMax<qint64>(0, TickDueNs - Now - FireLatenessNs);
+    PlayTimer.start(static_cast<int>((Left + NsPerMs / 2) / NsPerMs));
+}
+
+int SlideshowPlayer::MsUntilTick() const
+{
+    const qint64 Left = qMax<qint64>(0, TickDueNs - ScheduleClock.nsecsElapsed());
+    return static_cast<int>((Left + NsPerMs - 1) / NsPerMs);
+}
+
+void SlideshowPlayer::LearnFireLateness()
+{
+    // What is seen is the lateness left after the last correction.
+    const qint64 Late = ScheduleClock.nsecsElapsed() - TickDueNs;
+    if (Late > MaxCatchUpNs)
+        return;
+    FireLatenessNs = qBound<qint64>(0, FireLatenessNs + Late / 4, MaxFireLatenessNs);
 }
 
 void SlideshowPlayer::ClearOverlays()
@@ -546,7 +569,7 @@ bool SlideshowPlayer::Play()
 
 void SlideshowPlayer::Pause()
 {
-    RemainingMs = PlayTimer.isActive() ? PlayTimer.remainingTime() : -1;
+    RemainingMs = PlayTimer.isActive() ? MsUntilTick() : -1;
     if (PlayTimer.isActive())
         KeepPlayedTime(RunClock, RunClockRestNs);
     PlayTimer.stop();
@@ -561,6 +584,7 @@ void SlideshowPlayer::Halt()
 
 void SlideshowPlayer::PlayTimerSlot()
 {
+    LearnFireLateness();
     UpdateInput();
     AdvanceRunTime();
     const int Result = Lexer.Run();

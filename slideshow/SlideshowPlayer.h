@@ -114,6 +114,9 @@ private:
     void AdvanceRunTime();
     void StartTimer(int Ms);
     void ScheduleNextTick(int Ms);
+    void ArmTimer(qint64 Now);
+    int MsUntilTick() const;
+    void LearnFireLateness();
     void ClearSounds();
     void ClearOverlays();
     QPoint DisplayToGlobal(const QPoint& Pos) const;
@@ -131,4 +134,6 @@ private:
     // counted from there so that per-tick overhead does not add up.
     QElapsedTimer ScheduleClock;
     qint64 TickDueNs = 0;
+    // How late the tick timer typically fires, learnt from past ticks.
+    qint64 FireLatenessNs = 0;
 };
