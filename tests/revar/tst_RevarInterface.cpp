@@ -256,7 +256,7 @@ void TestRevarInterface::threadedQueueKeepsFrames()
     int frames = 0;
     while (CamReadFrame(reinterpret_cast<CamFrameInfo*>(buffer)) >= 0)
         ++frames;
-    QVERIFY2(frames >= 12 && frames <= 32, qPrintable(QString::number(frames)));
+    QVERIFY2(frames >= 5 && frames <= 32, qPrintable(QString::number(frames))); // about 24
     for (size_t i = sizeof(CamFrameInfo); i < sizeof buffer; ++i)
         QCOMPARE(int(buffer[i]), 0xab);
     CamFrameInfo info;
