@@ -4,6 +4,7 @@
 #include "SoundPlayer.h"
 #include "Variables.h"
 
+#include <QBitmap>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -72,6 +73,20 @@ template <typename Func> QVector<QImage> DecodeAll(const QStringList& Paths, Fun
 }
 // Playing time since the last tick is kept when the timer stops, so that a
 // pause neither loses nor adds time on $RUNTIME.
+// The pixels a translucent window's content covers, drawn by the window
+// itself. Without a compositing window manager a translucent window shows
+// black where it is transparent; the mask keeps it to its own pixels.
+QBitmap ContentMask(QWidget* Window)
+{
+    QImage Content(Window->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    // Fonts are sized by the paint device's resolution: the screen's, here.
+    Content.setDotsPerMeterX(qRound(Window->logicalDpiX() / 0.0254));
+    Content.setDotsPerMeterY(qRound(Window->logicalDpiY() / 0.0254));
+    Content.fill(Qt::transparent);
+    Window->render(&Content, QPoint(), QRegion(), QWidget::DrawChildren);
+    return QBitmap::fromImage(Content.createAlphaMask(Qt::ThresholdAlphaDither));
+}
+
 void KeepPlayedTime(QElapsedTimer& Clock, qint64& RestNs)
 {
     if (Clock.isValid())
@@ -349,6 +364,7 @@ void SlideshowPlayer::UpdateText()
             QFontMetrics(TextLabel->font())
                 .boundingRect(QRect(0, 0, 2000, 2000), Qt::TextWordWrap, TextLabel->text());
         TextLabel->setGeometry(Target.x(), Target.y(), Measured.width(), Measured.height());
+        TextLabel->setMask(ContentMask(TextLabel));
         WriteWhole(QStringLiteral("$TEXT_WIDTH"), Measured.width());
         WriteWhole(QStringLiteral("$TEXT_HEIGHT"), Measured.height());
         TextDirty = false;
@@ -379,6 +395,16 @@ void SlideshowPlayer::UpdateDecal()
     const QRect Target(Corner, QSize(std::abs(W), std::abs(H)));
     if (Window != Target)
         DecalLabel->setGeometry(Target);
+    const QPixmap Shown = DecalLabel->pixmap(Qt::ReturnByValue);
+    if (Shown.cacheKey() != DecalMaskKey)
+    {
+        DecalMaskKey = Shown.cacheKey();
+        const QBitmap Mask = Shown.mask();
+        if (Mask.isNull())
+            DecalLabel->clearMask();
+        else
+            DecalLabel->setMask(Mask);
+    }
     if (DecalLabel->isHidden())
     {
         DecalLabel->show();

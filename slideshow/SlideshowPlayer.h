@@ -134,6 +134,8 @@ private:
     // counted from there so that per-tick overhead does not add up.
     QElapsedTimer ScheduleClock;
     qint64 TickDueNs = 0;
+    // Shown decal pixmap the window's mask was made from.
+    qint64 DecalMaskKey = 0;
     // How late the tick timer typically fires, learnt from past ticks.
     qint64 FireLatenessNs = 0;
 };

@@ -55,7 +55,26 @@ private slots:
     void textPlainAndHidden();
     void unknownCommandIgnored();
     void overlaysWithParent();
+    void viewEventFilter();
 };
+
+namespace
+{
+// Records which objects saw a mouse press, as a host's shot filter does.
+class PressRecorder : public QObject
+{
+public:
+    QList<QObject*> Pressed;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::MouseButtonPress)
+            Pressed << Watched;
+        return false;
+    }
+};
+} // namespace
 
 void tst_SlideshowCommands::initTestCase()
 {
@@ -527,6 +546,21 @@ void tst_SlideshowCommands::overlaysWithParent()
     Owned.reset();
     Host.reset();
     QVERIFY(Text.isNull());
+}
+
+void tst_SlideshowCommands::viewEventFilter()
+{
+    PressRecorder Recorder;
+    Player->InstallViewEventFilter(&Recorder);
+    Command("PRINT", "Shoot");
+    Command("OPEN_DECAL", "decal.png");
+    Player->UpdateDecal();
+
+    QTest::mousePress(Display, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mousePress(Player->TextLabel, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mousePress(Player->DecalLabel, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(Recorder.Pressed,
+             QList<QObject*>({Display, Player->TextLabel.data(), Player->DecalLabel.data()}));
 }
 
 QTEST_MAIN(tst_SlideshowCommands)

@@ -1,0 +1,101 @@
+#include "Fixtures.h"
+#include "ImageLabel.h"
+#include "SlideshowPlayer.h"
+#include "Variables.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// What the trainee sees on a real X server: overlay windows cover the
+// display only with their glyphs and the decal's own pixels, also without
+// a compositing window manager.
+class tst_SlideshowOverlays : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Dir;
+
+    static QImage GrabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+private slots:
+    void initTestCase();
+    void overlaysShowThePictureAround_data();
+    void overlaysShowThePictureAround();
+};
+
+void tst_SlideshowOverlays::initTestCase()
+{
+    QVERIFY(Dir.isValid());
+    QImage Green(320, 180, QImage::Format_RGB32);
+    Green.fill(QColor(0, 200, 0));
+    QVERIFY(Green.save(Dir.filePath("green.png")));
+    // A blue disc on a transparent square.
+    QImage Disc(60, 60, QImage::Format_ARGB32);
+    Disc.fill(Qt::transparent);
+    QPainter Painter(&Disc);
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(Qt::blue);
+    Painter.drawEllipse(QRect(15, 15, 30, 30));
+    Painter.end();
+    QVERIFY(Disc.save(Dir.filePath("disc.png")));
+}
+
+void tst_SlideshowOverlays::overlaysShowThePictureAround_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::newRow("independent windows") << false;
+    QTest::newRow("children of the host window") << true;
+}
+
+void tst_SlideshowOverlays::overlaysShowThePictureAround()
+{
+    QFETCH(bool, withParent);
+
+    QWidget Host;
+    Host.setGeometry(100, 100, 640, 360);
+    auto* Display = new ImageLabel(&Host);
+    Display->setAlignment(Qt::AlignCenter);
+    Display->setGeometry(0, 0, 640, 360);
+    Host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Host));
+
+    SlideshowPlayer Player(withParent ? &Host : nullptr);
+    Player.SetDisplay(Display, nullptr);
+    Player.SetFolder(Dir.path());
+    Player.ScriptText = "OPEN \"green.png\"\n$TEXT_X = 20\n$TEXT_Y = 20\n$TEXT_RED = 255\n$TEXT_SIZE = 40\n"
+                        "PRINT \"Shoot at 1 2 3\"\n$DECAL_X = 400\n$DECAL_Y = 200\nOPEN_DECAL \"disc.png\"";
+    Player.Preview();
+    QVERIFY(QTest::qWaitForWindowExposed(Player.TextLabel));
+    QVERIFY(QTest::qWaitForWindowExposed(Player.DecalLabel));
+
+    const QRect TextArea = Player.TextLabel->geometry();
+    const QRect DecalArea = Player.DecalLabel->geometry();
+    QCOMPARE(DecalArea, QRect(Display->mapToGlobal(QPoint(400, 200)), QSize(60, 60)));
+
+    auto Count = [](const QImage& Image, const QRect& Area, const QColor& Colour)
+    {
+        int n = 0;
+        for (int y = Area.top(); y <= Area.bottom(); ++y)
+            for (int x = Area.left(); x <= Area.right(); ++x)
+                n += Image.pixelColor(x, y) == Colour;
+        return n;
+    };
+    const QColor Picture(0, 200, 0);
+    QImage Screen;
+    // Glyphs in the text's colour, the picture between them, nothing black.
+    QTRY_VERIFY_WITH_TIMEOUT((Screen = GrabScreen(), Count(Screen, TextArea, Qt::red) > 0), 10000);
+    QVERIFY(Count(Screen, TextArea, Picture) > TextArea.width() * TextArea.height() / 3);
+    QCOMPARE(Count(Screen, TextArea, Qt::black), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT((Screen = GrabScreen(), Count(Screen, DecalArea, Qt::blue) > 0), 10000);
+    QCOMPARE(Screen.pixelColor(DecalArea.topLeft() + QPoint(2, 2)), Picture);
+    QCOMPARE(Screen.pixelColor(DecalArea.center()), QColor(Qt::blue));
+    QCOMPARE(Count(Screen, DecalArea, Qt::black), 0);
+}
+
+QTEST_MAIN(tst_SlideshowOverlays)
+#include "tst_SlideshowOverlays.moc"
