@@ -71,8 +71,7 @@ template <typename Func> QVector<QImage> DecodeAll(const QStringList& Paths, Fun
     Pool.waitForDone();
     return Decoded;
 }
-// Playing time since the last tick is kept when the timer stops, so that a
-// pause neither loses nor adds time on $RUNTIME.
+
 // The pixels a translucent window's content covers, drawn by the window
 // itself. Without a compositing window manager a translucent window shows
 // black where it is transparent; the mask keeps it to its own pixels.
@@ -87,6 +86,8 @@ QBitmap ContentMask(QWidget* Window)
     return QBitmap::fromImage(Content.createAlphaMask(Qt::ThresholdAlphaDither));
 }
 
+// Playing time since the last tick is kept when the timer stops, so that a
+// pause neither loses nor adds time on $RUNTIME.
 void KeepPlayedTime(QElapsedTimer& Clock, qint64& RestNs)
 {
     if (Clock.isValid())
