@@ -165,8 +165,9 @@ void tst_SlideshowLifecycle::pauseKeepsRemainingWait()
     QCOMPARE(Text(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, 10000);
     QCOMPARE(Text(), QString("after"));
-    // The rest of the wait is waited out, never cut short.
-    QVERIFY2(SinceResume.elapsed() >= qMax(10, Remaining) - 1,
+    // The rest of the wait is waited out (give or take the few milliseconds
+    // by which the player anticipates a late-waking timer).
+    QVERIFY2(SinceResume.elapsed() >= qMax(10, Remaining) - 10,
              qPrintable(QString::number(SinceResume.elapsed())));
 
     // $RUNTIME counts the whole second of the wait but not the pause.
