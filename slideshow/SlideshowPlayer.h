@@ -128,7 +128,8 @@ private:
 
     // Text laid out anew at the next UpdateText (set by SetText).
     bool TextDirty = false;
-    // Sub-millisecond rest of the run clock, carried into the next tick.
+    // Played time not yet in $RUNTIME: the sub-millisecond rest of the last
+    // tick and what was played between the last tick and a pause.
     qint64 RunClockRestNs = 0;
     // When the pending tick is due on ScheduleClock, in ns; the next wait is
     // counted from there so that per-tick overhead does not add up.
