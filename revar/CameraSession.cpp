@@ -157,7 +157,7 @@ void CameraSession::CaptureLoop()
         {
             int dropped = 0;
             const FrameSource::ReadStatus status =
-                source->Read(frame->grey, frame->colour, CaptureWaitMs, dropped);
+                source->Read(frame->grey, frame->colour, frame->taken, CaptureWaitMs, dropped);
             if (dropped > 0)
                 queue.AddDropped(dropped);
             if (status == FrameSource::ReadStatus::Lost)
@@ -209,10 +209,10 @@ int CameraSession::ReadFrame(CamFrameInfo* info)
     {
         // Read before popping: the capture thread queues its last frame before it reports the loss.
         const bool gone = lost;
-        next = queue.Pop();
+        next = queue.Pop(FrameQueue::Clock::now());
         if (!next)
         {
-            if (!gone)
+            if (!gone || queue.Size() > 0)
                 return -1;
             // Every frame taken before the camera went was handed out; now it counts as closed.
             Close();
@@ -223,7 +223,8 @@ int CameraSession::ReadFrame(CamFrameInfo* info)
     {
         next = queue.TakeSpare();
         int dropped = 0;
-        const FrameSource::ReadStatus status = source->Read(next->grey, next->colour, 0, dropped);
+        const FrameSource::ReadStatus status =
+            source->Read(next->grey, next->colour, next->taken, 0, dropped);
         if (dropped > 0)
             queue.AddDropped(dropped);
         if (status != FrameSource::ReadStatus::Frame)
@@ -453,7 +454,7 @@ void CameraSession::SaveGreyPicture(int picture)
     }
     // The newest frame taken, whether or not it was handed out yet.
     cv::Mat grey;
-    if (!(captureThread.joinable() && queue.CopyNewestGrey(grey)) && current)
+    if (!(captureThread.joinable() && queue.CopyNewestGrey(grey, FrameQueue::Clock::now())) && current)
         grey = current->grey;
     if (grey.empty())
         RevarLog::Error("no camera frame to keep as calibration picture %d", picture);

@@ -4,6 +4,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <chrono>
 #include <vector>
 
 // One camera frame with what the detection found in it. Pictures are upright (top row first).
@@ -14,4 +15,5 @@ struct Frame
     std::vector<Spot> shots; // spots that appeared in this frame, brightest first, at most 8
     int maxLumi = 0;         // brightest grey value
     int threshold = 0;       // brightness threshold the frame was analysed with
+    std::chrono::steady_clock::time_point taken; // end of its exposure; not handed out before
 };

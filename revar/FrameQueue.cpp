@@ -40,23 +40,26 @@ void FrameQueue::Push(std::unique_ptr<Frame> frame)
     }
 }
 
-std::unique_ptr<Frame> FrameQueue::Pop()
+std::unique_ptr<Frame> FrameQueue::Pop(Clock::time_point now)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (frames.empty())
+    if (frames.empty() || frames.front()->taken > now)
         return nullptr;
     std::unique_ptr<Frame> frame = std::move(frames.front());
     frames.pop_front();
     return frame;
 }
 
-bool FrameQueue::CopyNewestGrey(cv::Mat& grey) const
+bool FrameQueue::CopyNewestGrey(cv::Mat& grey, Clock::time_point now) const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (frames.empty())
-        return false;
-    frames.back()->grey.copyTo(grey);
-    return true;
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+        if ((*frame)->taken <= now)
+        {
+            (*frame)->grey.copyTo(grey);
+            return true;
+        }
+    return false;
 }
 
 size_t FrameQueue::Size() const

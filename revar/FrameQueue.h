@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -28,11 +29,13 @@ public:
     std::unique_ptr<Frame> TakeSpare();
     void Recycle(std::unique_ptr<Frame> frame);
 
+    using Clock = std::chrono::steady_clock;
+
     void Push(std::unique_ptr<Frame> frame);
-    // The oldest frame, or null when there is none.
-    std::unique_ptr<Frame> Pop();
-    // Copies the grey picture of the newest frame; false when the queue is empty.
-    bool CopyNewestGrey(cv::Mat& grey) const;
+    // The oldest frame taken by now, or null when there is none.
+    std::unique_ptr<Frame> Pop(Clock::time_point now);
+    // Copies the grey picture of the newest frame taken by now; false when there is none.
+    bool CopyNewestGrey(cv::Mat& grey, Clock::time_point now) const;
     size_t Size() const;
 
     void AddDropped(int64_t count);

@@ -3,6 +3,7 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
 
+#include <chrono>
 #include <string>
 
 // The range and value of one camera control, in the device's own units.
@@ -37,9 +38,14 @@ public:
 
     virtual std::string Name() const = 0;
     virtual cv::Size FrameSize() const = 0;
+    using Clock = std::chrono::steady_clock;
+
     // Takes the next frame into grey and colour (upright, 8-bit grey and B, G, R), waiting at most
-    // timeoutMs (0: only what is ready). dropped counts frames the source had to skip.
-    virtual ReadStatus Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped) = 0;
+    // timeoutMs (0: only a frame already taken). taken is when the frame's exposure ended; with a
+    // timeout, a source that knows its pictures ahead may deliver a frame up to one frame period
+    // early, to be handed out no sooner than taken. dropped counts frames the source had to skip.
+    virtual ReadStatus Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken, int timeoutMs,
+                            int& dropped) = 0;
 
     // False when the source has no such control (then range is empty).
     virtual bool QueryControl(Control control, ControlRange& range) = 0;

@@ -236,7 +236,13 @@ void SimulatedCamera::DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colou
         }
 }
 
-FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped)
+SimulatedCamera::Clock::time_point SimulatedCamera::TimeOf(double ms) const
+{
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken,
+                                              int timeoutMs, int& dropped)
 {
     const double now = ElapsedMs();
     const double due = nextFrame * FramePeriodMs;
@@ -244,16 +250,17 @@ FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, in
     {
         if (timeoutMs <= 0)
             return ReadStatus::NotReady;
-        if (due - now > timeoutMs)
+        // Like a sensor, the simulator has the picture while its exposure runs: it renders a frame
+        // one period ahead and the frame counts from the end of its exposure. The projector's changes
+        // lag longer than that, so they are all known by then.
+        const double ready = due - FramePeriodMs;
+        if (ready - now > timeoutMs)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
             return ReadStatus::NotReady;
         }
-        // The pulses are known ahead: the picture is ready the moment its exposure ends.
-        Render(nextFrame++, grey, colour);
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                  std::chrono::duration<double, std::milli>(due)));
-        return ReadStatus::Frame;
+        if (ready > now)
+            std::this_thread::sleep_until(TimeOf(ready));
     }
     else
     {
@@ -265,6 +272,7 @@ FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, in
             nextFrame = latest - DriverBuffers + 1;
         }
     }
+    taken = TimeOf(nextFrame * FramePeriodMs);
     Render(nextFrame++, grey, colour);
     return ReadStatus::Frame;
 }

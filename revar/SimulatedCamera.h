@@ -47,7 +47,8 @@ public:
 
     std::string Name() const override { return DeviceName; }
     cv::Size FrameSize() const override { return cv::Size(Width, Height); }
-    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped) override;
+    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken, int timeoutMs,
+                    int& dropped) override;
     bool QueryControl(Control control, ControlRange& range) override;
     bool SetControl(Control control, int value, int flags) override;
     void ShowSettings() override;
@@ -62,6 +63,7 @@ private:
     static constexpr int64_t DriverBuffers = 4;
 
     double ElapsedMs() const;
+    Clock::time_point TimeOf(double ms) const;
     void ChangeScreen(Screen screen);
     const cv::Mat& Background(Screen screen);
     void DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour);

@@ -158,7 +158,8 @@ FrameSource::ReadStatus V4l2Camera::Failure(const char* what)
     return ReadStatus::NotReady;
 }
 
-FrameSource::ReadStatus V4l2Camera::Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& /*dropped*/)
+FrameSource::ReadStatus V4l2Camera::Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken,
+                                         int timeoutMs, int& /*dropped*/)
 {
     if (!capture.isOpened())
         return ReadStatus::Lost;
@@ -206,6 +207,7 @@ FrameSource::ReadStatus V4l2Camera::Read(cv::Mat& grey, cv::Mat& colour, int tim
     }
     else
         return Failure("frame conversion");
+    taken = Clock::now();
     failures = 0;
     width = raw.cols;
     height = raw.rows;

@@ -26,7 +26,8 @@ public:
 
     std::string Name() const override { return device.name; }
     cv::Size FrameSize() const override { return cv::Size(width, height); }
-    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int& dropped) override;
+    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken, int timeoutMs,
+                    int& dropped) override;
     bool QueryControl(Control control, ControlRange& range) override;
     bool SetControl(Control control, int value, int flags) override;
     void ShowSettings() override;

@@ -16,7 +16,7 @@
 class FakeSource : public FrameSource
 {
 public:
-    std::atomic<int> taken{0};
+    std::atomic<int> count{0};
     int vanishAfter = -1;     // frames until the camera is gone; -1 never
     std::set<int> spotFrames; // frame numbers (from 1) that show a spot
     cv::Point spotAt{320, 240};
@@ -32,15 +32,16 @@ public:
     std::string Name() const override { return "Fake camera"; }
     cv::Size FrameSize() const override { return cv::Size(64, 48); }
 
-    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, int timeoutMs, int&) override
+    ReadStatus Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken, int timeoutMs, int&) override
     {
-        if (vanishAfter >= 0 && taken >= vanishAfter)
+        if (vanishAfter >= 0 && count >= vanishAfter)
             return ReadStatus::Lost;
         if (timeoutMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
         else if (!ready)
             return ReadStatus::NotReady;
-        const int number = ++taken;
+        const int number = ++count;
+        taken = Clock::now();
         // Row y is y bright, so that the orientation of the buffers shows.
         grey.create(48, 64, CV_8UC1);
         for (int y = 0; y < 48; ++y)

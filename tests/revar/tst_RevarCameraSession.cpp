@@ -66,7 +66,7 @@ void TestCameraSession::framesInOrder()
     CamFrameInfo info;
     QCOMPARE(session.ReadFrame(nullptr), -3);
     if (threaded)
-        QTRY_VERIFY_WITH_TIMEOUT(fake->taken >= 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake->count >= 10, 10000);
     int expected = 1;
     for (int i = 0; i < 10; ++i)
     {

@@ -10,6 +10,11 @@
 
 namespace
 {
+FrameQueue::Clock::time_point Now()
+{
+    return FrameQueue::Clock::now();
+}
+
 std::unique_ptr<Frame> Numbered(FrameQueue& queue, int number)
 {
     std::unique_ptr<Frame> frame = queue.TakeSpare();
@@ -28,6 +33,7 @@ private slots:
     void keepsOrderAndDropsOldest();
     void reusesFrames();
     void newestGrey();
+    void frameWaitsForItsTime();
     void writerAndReaderThreads();
 };
 
@@ -53,11 +59,11 @@ void TestFrameQueue::keepsOrderAndDropsOldest()
     QCOMPARE(queue.Dropped(), int64_t(pushed - kept));
     for (int i = pushed - kept; i < pushed; ++i)
     {
-        std::unique_ptr<Frame> frame = queue.Pop();
+        std::unique_ptr<Frame> frame = queue.Pop(Now());
         QVERIFY(frame);
         QCOMPARE(frame->maxLumi, i);
     }
-    QVERIFY(!queue.Pop());
+    QVERIFY(!queue.Pop(Now()));
     queue.Clear();
     QCOMPARE(queue.Dropped(), int64_t(0));
 }
@@ -79,12 +85,29 @@ void TestFrameQueue::newestGrey()
 {
     FrameQueue queue{4};
     cv::Mat grey;
-    QVERIFY(!queue.CopyNewestGrey(grey));
+    QVERIFY(!queue.CopyNewestGrey(grey, Now()));
     queue.Push(Numbered(queue, 10));
     queue.Push(Numbered(queue, 20));
-    QVERIFY(queue.CopyNewestGrey(grey));
+    QVERIFY(queue.CopyNewestGrey(grey, Now()));
     QCOMPARE(int(grey.at<uint8_t>(0, 0)), 20);
     QCOMPARE(int(queue.Size()), 2); // copying takes nothing away
+}
+
+void TestFrameQueue::frameWaitsForItsTime()
+{
+    // A frame delivered before its exposure ended is not handed out, nor kept as a picture, early.
+    FrameQueue queue{4};
+    queue.Push(Numbered(queue, 1));
+    std::unique_ptr<Frame> early = Numbered(queue, 2);
+    early->taken = Now() + std::chrono::hours(1);
+    queue.Push(std::move(early));
+    cv::Mat grey;
+    QVERIFY(queue.CopyNewestGrey(grey, Now()));
+    QCOMPARE(int(grey.at<uint8_t>(0, 0)), 1);
+    QVERIFY(queue.Pop(Now()));
+    QVERIFY(!queue.Pop(Now()));
+    QCOMPARE(int(queue.Size()), 1);
+    QVERIFY(queue.Pop(Now() + std::chrono::hours(2)));
 }
 
 void TestFrameQueue::writerAndReaderThreads()
@@ -102,7 +125,7 @@ void TestFrameQueue::writerAndReaderThreads()
     bool ordered = true;
     while (read + queue.Dropped() < Total || queue.Size() > 0)
     {
-        if (std::unique_ptr<Frame> frame = queue.Pop())
+        if (std::unique_ptr<Frame> frame = queue.Pop(Now()))
         {
             ordered = ordered && frame->maxLumi > last;
             last = frame->maxLumi;

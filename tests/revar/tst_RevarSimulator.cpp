@@ -215,11 +215,12 @@ void TestSimulator::framesInRealTime()
 {
     SimulatedCamera camera({});
     cv::Mat grey, colour;
+    FrameSource::Clock::time_point taken;
     int dropped = 0;
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
-        frames += camera.Read(grey, colour, 50, dropped) == FrameSource::ReadStatus::Frame;
+        frames += camera.Read(grey, colour, taken, 50, dropped) == FrameSource::ReadStatus::Frame;
     // 60 per second; a loaded machine may lose a few.
     QVERIFY2(frames + dropped >= 20 && frames + dropped <= 40, qPrintable(QString::number(frames)));
     QCOMPARE(grey.size(), cv::Size(640, 480));
@@ -229,7 +230,7 @@ void TestSimulator::framesInRealTime()
     QTest::qSleep(300);
     dropped = 0;
     int waiting = 0;
-    while (camera.Read(grey, colour, 0, dropped) == FrameSource::ReadStatus::Frame)
+    while (camera.Read(grey, colour, taken, 0, dropped) == FrameSource::ReadStatus::Frame)
         ++waiting;
     QVERIFY(waiting >= 1 && waiting <= 6);
     QVERIFY(dropped >= 5);
