@@ -21,7 +21,7 @@ constexpr int LevelSamples = 3;
 constexpr double EdgeMargin = 0.1;
 constexpr int MinEdgePoints = 10;
 
-struct EdgeSpec
+struct EdgeLayout
 {
     int from; // rough corner at the start of the edge
     int to;   // rough corner at its end
@@ -29,7 +29,7 @@ struct EdgeSpec
     int inside; // +1 when the screen lies toward larger coordinates across the edge
 };
 
-constexpr EdgeSpec Edges[4] = {
+constexpr EdgeLayout Edges[4] = {
     {0, 1, true, +1},  // top
     {1, 3, false, -1}, // right
     {2, 3, true, -1},  // bottom
@@ -189,14 +189,14 @@ bool CornerFinder::FindEdge(int lineNumber)
         return false;
     }
 
-    const EdgeSpec& spec = Edges[lineNumber];
-    const cv::Point2d a = rough[size_t(spec.from)];
-    const cv::Point2d b = rough[size_t(spec.to)];
+    const EdgeLayout& layout = Edges[lineNumber];
+    const cv::Point2d a = rough[size_t(layout.from)];
+    const cv::Point2d b = rough[size_t(layout.to)];
     // u runs along the edge, v across it.
-    const double ua = spec.horizontal ? a.x : a.y, va = spec.horizontal ? a.y : a.x;
-    const double ub = spec.horizontal ? b.x : b.y, vb = spec.horizontal ? b.y : b.x;
-    const int uMax = spec.horizontal ? difference.cols : difference.rows;
-    const int vMax = spec.horizontal ? difference.rows : difference.cols;
+    const double ua = layout.horizontal ? a.x : a.y, va = layout.horizontal ? a.y : a.x;
+    const double ub = layout.horizontal ? b.x : b.y, vb = layout.horizontal ? b.y : b.x;
+    const int uMax = layout.horizontal ? difference.cols : difference.rows;
+    const int vMax = layout.horizontal ? difference.rows : difference.cols;
     if (ub - ua < 4 * MinEdgePoints)
     {
         RevarLog::Error("corner search: edge %d is too short", lineNumber);
@@ -216,18 +216,18 @@ bool CornerFinder::FindEdge(int lineNumber)
         for (int k = 0; k < length; ++k)
         {
             // Ordered from outside to inside; three neighbours along the edge damp the noise.
-            const int v = spec.inside > 0 ? v0 - ProfileReach + k : v0 + ProfileReach - k;
+            const int v = layout.inside > 0 ? v0 - ProfileReach + k : v0 + ProfileReach - k;
             float sum = 0;
             for (int du = -1; du <= 1; ++du)
-                sum += spec.horizontal ? difference.at<float>(v, u + du) : difference.at<float>(u + du, v);
+                sum += layout.horizontal ? difference.at<float>(v, u + du) : difference.at<float>(u + du, v);
             profile[k] = sum / 3;
         }
         double crossing = 0;
         if (!MeasureCrossing(profile, length, crossing))
             continue;
-        const double v = spec.inside > 0 ? v0 - ProfileReach + crossing : v0 + ProfileReach - crossing;
-        points.emplace_back(spec.horizontal ? cv::Point2f(float(u), float(v))
-                                            : cv::Point2f(float(v), float(u)));
+        const double v = layout.inside > 0 ? v0 - ProfileReach + crossing : v0 + ProfileReach - crossing;
+        points.emplace_back(layout.horizontal ? cv::Point2f(float(u), float(v))
+                                              : cv::Point2f(float(v), float(u)));
     }
     if (int(points.size()) < MinEdgePoints)
     {

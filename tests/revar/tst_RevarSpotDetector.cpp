@@ -23,19 +23,19 @@ struct Shape
     double x, y, w, h;
     int level;
 };
-using FrameSpec = QVector<Shape>;
+using FrameShapes = QVector<Shape>;
 
 Shape Laser(double x, double y, double radius = 3)
 {
     return {Shape::Disc, x, y, radius, 0, 255};
 }
 
-cv::Mat Draw(const FrameSpec& spec, unsigned seed)
+cv::Mat Draw(const FrameShapes& shapes, unsigned seed)
 {
     cv::Mat grey = Pictures::Plain(Background);
     cv::Mat soft = cv::Mat::zeros(grey.size(), CV_8UC1);
     bool hasSoft = false;
-    for (const Shape& s : spec)
+    for (const Shape& s : shapes)
     {
         if (s.kind == Shape::Disc)
             Pictures::Disc(grey, s.x, s.y, s.w, s.level);
@@ -67,8 +67,8 @@ DetectionSettings Settings(int brightness, int minPixels, int maxPixels, int min
 }
 } // namespace
 
-Q_DECLARE_METATYPE(FrameSpec)
-Q_DECLARE_METATYPE(QVector<FrameSpec>)
+Q_DECLARE_METATYPE(FrameShapes)
+Q_DECLARE_METATYPE(QVector<FrameShapes>)
 Q_DECLARE_METATYPE(DetectionSettings)
 
 class TestSpotDetector : public QObject
@@ -90,17 +90,17 @@ private slots:
 void TestSpotDetector::shotsPerFrame_data()
 {
     QTest::addColumn<DetectionSettings>("settings");
-    QTest::addColumn<QVector<FrameSpec>>("frames");
+    QTest::addColumn<QVector<FrameShapes>>("frames");
     QTest::addColumn<QVector<int>>("shots");
 
     const DetectionSettings usual = Settings(200, 1, 1000, 30);
-    const FrameSpec dark;
-    const FrameSpec laser{Laser(320.3, 240.6)};
-    const FrameSpec lamp{{Shape::Disc, 80, 400, 6, 0, 255}};
+    const FrameShapes dark;
+    const FrameShapes laser{Laser(320.3, 240.6)};
+    const FrameShapes lamp{{Shape::Disc, 80, 400, 6, 0, 255}};
 
     QTest::newRow("pulse of one frame")
-        << usual << QVector<FrameSpec>{dark, laser, dark} << QVector<int>{0, 1, 0};
-    QVector<FrameSpec> long_{dark};
+        << usual << QVector<FrameShapes>{dark, laser, dark} << QVector<int>{0, 1, 0};
+    QVector<FrameShapes> long_{dark};
     QVector<int> longShots{0, 1};
     for (int i = 0; i < 10; ++i)
         long_ << laser;
@@ -108,50 +108,54 @@ void TestSpotDetector::shotsPerFrame_data()
     long_ << dark;
     QTest::newRow("pulse of ten frames") << usual << long_ << longShots;
     QTest::newRow("two pulses at one place")
-        << usual << QVector<FrameSpec>{dark, laser, laser, dark, laser, dark}
+        << usual << QVector<FrameShapes>{dark, laser, laser, dark, laser, dark}
         << QVector<int>{0, 1, 0, 0, 1, 0};
     QTest::newRow("first frame only records what is lit")
-        << usual << QVector<FrameSpec>{laser, laser, dark, laser} << QVector<int>{0, 0, 0, 1};
-    QTest::newRow("steady lamp") << usual << QVector<FrameSpec>{lamp, lamp, lamp, lamp}
+        << usual << QVector<FrameShapes>{laser, laser, dark, laser} << QVector<int>{0, 0, 0, 1};
+    QTest::newRow("steady lamp") << usual << QVector<FrameShapes>{lamp, lamp, lamp, lamp}
                                  << QVector<int>{0, 0, 0, 0};
     QTest::newRow("lamp stays, laser elsewhere")
-        << usual << QVector<FrameSpec>{lamp, lamp + laser, lamp} << QVector<int>{0, 1, 0};
+        << usual << QVector<FrameShapes>{lamp, lamp + laser, lamp} << QVector<int>{0, 1, 0};
     QTest::newRow("held laser drifting") << usual
-                                         << QVector<FrameSpec>{dark,
-                                                               {Laser(300, 200)},
-                                                               {Laser(303, 201)},
-                                                               {Laser(306, 203)},
-                                                               {Laser(309, 204)}}
+                                         << QVector<FrameShapes>{dark,
+                                                                 {Laser(300, 200)},
+                                                                 {Laser(303, 201)},
+                                                                 {Laser(306, 203)},
+                                                                 {Laser(309, 204)}}
                                          << QVector<int>{0, 1, 0, 0, 0};
     QTest::newRow("held laser with no minimum distance")
-        << Settings(200, 1, 1000, 0) << QVector<FrameSpec>{dark, laser, laser, laser}
+        << Settings(200, 1, 1000, 0) << QVector<FrameShapes>{dark, laser, laser, laser}
         << QVector<int>{0, 1, 0, 0};
-    const FrameSpec area{{Shape::Box, 200, 150, 80, 60, 250}};
+    const FrameShapes area{{Shape::Box, 200, 150, 80, 60, 250}};
     QTest::newRow("large bright area")
-        << usual << QVector<FrameSpec>{dark, area, area, dark} << QVector<int>{0, 0, 0, 0};
-    const FrameSpec window{{Shape::SoftBox, 150, 100, 200, 150, 212}};
+        << usual << QVector<FrameShapes>{dark, area, area, dark} << QVector<int>{0, 0, 0, 0};
+    const FrameShapes window{{Shape::SoftBox, 150, 100, 200, 150, 212}};
     QTest::newRow("bright area with ragged rims")
-        << usual << QVector<FrameSpec>{dark, window, window, window, window, window}
+        << usual << QVector<FrameShapes>{dark, window, window, window, window, window}
         << QVector<int>{0, 0, 0, 0, 0, 0};
     QTest::newRow("spot below the smallest size")
-        << Settings(200, 10, 1000, 30) << QVector<FrameSpec>{dark, {Laser(100, 100, 1.2)}}
+        << Settings(200, 10, 1000, 30) << QVector<FrameShapes>{dark, {Laser(100, 100, 1.2)}}
         << QVector<int>{0, 0};
     QTest::newRow("spot above the largest size")
-        << Settings(200, 1, 100, 30) << QVector<FrameSpec>{dark, {Laser(100, 100, 8)}} << QVector<int>{0, 0};
+        << Settings(200, 1, 100, 30) << QVector<FrameShapes>{dark, {Laser(100, 100, 8)}}
+        << QVector<int>{0, 0};
     QTest::newRow("two spots far apart")
-        << usual << QVector<FrameSpec>{dark, {Laser(100, 100), Laser(500, 400)}} << QVector<int>{0, 2};
+        << usual << QVector<FrameShapes>{dark, {Laser(100, 100), Laser(500, 400)}} << QVector<int>{0, 2};
     QTest::newRow("two spots closer than the minimum distance merge")
-        << usual << QVector<FrameSpec>{dark, {Laser(100, 100), Laser(115, 105)}} << QVector<int>{0, 1};
+        << usual << QVector<FrameShapes>{dark, {Laser(100, 100), Laser(115, 105)}} << QVector<int>{0, 1};
     QTest::newRow("second laser while the first is held")
         << usual
-        << QVector<FrameSpec>{dark, {Laser(100, 100)}, {Laser(100, 100), Laser(500, 400)}, {Laser(100, 100)}}
+        << QVector<FrameShapes>{dark,
+                                {Laser(100, 100)},
+                                {Laser(100, 100), Laser(500, 400)},
+                                {Laser(100, 100)}}
         << QVector<int>{0, 1, 1, 0};
 }
 
 void TestSpotDetector::shotsPerFrame()
 {
     QFETCH(DetectionSettings, settings);
-    QFETCH(QVector<FrameSpec>, frames);
+    QFETCH(QVector<FrameShapes>, frames);
     QFETCH(QVector<int>, shots);
 
     SpotDetector detector;
