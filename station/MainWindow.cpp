@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTranslator>
 
 MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
@@ -61,6 +62,9 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     SetupCameraPage();
     LoadStyleSheet();
 
+    // Without a window manager the full-screen request alone changes nothing: cover the screen anyway.
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        setGeometry(primary->geometry());
     showFullScreen();
     QTimer::singleShot(200, this, &MainWindow::FitCameraView);
 
