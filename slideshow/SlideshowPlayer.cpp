@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QPainter>
 #include <QSoundEffect>
 #include <QThreadPool>
 #include <QUrl>
@@ -72,17 +73,25 @@ template <typename Func> QVector<QImage> DecodeAll(const QStringList& Paths, Fun
     return Decoded;
 }
 
-// The pixels a translucent window's content covers, drawn by the window
-// itself. Without a compositing window manager a translucent window shows
-// black where it is transparent; the mask keeps it to its own pixels.
-QBitmap ContentMask(QWidget* Window)
+// The pixels a translucent text window covers. Without a compositing window
+// manager a translucent window shows black where it is transparent; the mask
+// keeps it to its own glyphs. The text is drawn here the way the label draws
+// it: rendering the hidden label itself would use its previous text layout,
+// and the mask would then cut the new text into pieces of the old one.
+QBitmap TextMask(const QLabel* Label)
 {
-    QImage Content(Window->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage Content(Label->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     // Fonts are sized by the paint device's resolution: the screen's, here.
-    Content.setDotsPerMeterX(qRound(Window->logicalDpiX() / 0.0254));
-    Content.setDotsPerMeterY(qRound(Window->logicalDpiY() / 0.0254));
+    Content.setDotsPerMeterX(qRound(Label->logicalDpiX() / 0.0254));
+    Content.setDotsPerMeterY(qRound(Label->logicalDpiY() / 0.0254));
     Content.fill(Qt::transparent);
-    Window->render(&Content, QPoint(), QRegion(), QWidget::DrawChildren);
+    {
+        QPainter Painter(&Content);
+        Painter.setFont(Label->font());
+        Painter.setPen(Qt::white);
+        const int Flags = int(Label->alignment()) | (Label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        Painter.drawText(Label->contentsRect(), Flags, Label->text());
+    }
     return QBitmap::fromImage(Content.createAlphaMask(Qt::ThresholdAlphaDither));
 }
 
@@ -365,7 +374,7 @@ void SlideshowPlayer::UpdateText()
             QFontMetrics(TextLabel->font())
                 .boundingRect(QRect(0, 0, 2000, 2000), Qt::TextWordWrap, TextLabel->text());
         TextLabel->setGeometry(Target.x(), Target.y(), Measured.width(), Measured.height());
-        TextLabel->setMask(ContentMask(TextLabel));
+        TextLabel->setMask(TextMask(TextLabel));
         WriteWhole(QStringLiteral("$TEXT_WIDTH"), Measured.width());
         WriteWhole(QStringLiteral("$TEXT_HEIGHT"), Measured.height());
         TextDirty = false;

@@ -95,6 +95,17 @@ void tst_SlideshowOverlays::overlaysShowThePictureAround()
     QCOMPARE(Screen.pixelColor(DecalArea.topLeft() + QPoint(2, 2)), Picture);
     QCOMPARE(Screen.pixelColor(DecalArea.center()), QColor(Qt::blue));
     QCOMPARE(Count(Screen, DecalArea, Qt::black), 0);
+
+    // A new, shorter text gets a mask of its own glyphs, not pieces of the
+    // previous text's: no black where the old glyphs stood, and its colour.
+    Player.ScriptText = "OPEN \"green.png\"\n$TEXT_X = 20\n$TEXT_Y = 20\n$TEXT_BLUE = 255\n"
+                        "$TEXT_SIZE = 40\nPRINT \"Hit 9\"";
+    Player.Preview();
+    const QRect NewTextArea = Player.TextLabel->geometry();
+    QVERIFY(NewTextArea.width() < TextArea.width());
+    QTRY_VERIFY_WITH_TIMEOUT((Screen = GrabScreen(), Count(Screen, NewTextArea, Qt::blue) > 0), 10000);
+    QCOMPARE(Count(Screen, NewTextArea, Qt::black), 0);
+    QCOMPARE(Count(Screen, TextArea, Qt::red), 0);
 }
 
 QTEST_MAIN(tst_SlideshowOverlays)
