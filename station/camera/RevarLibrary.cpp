@@ -1,29 +1,10 @@
 #include "RevarLibrary.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QStringList>
+#include "LibraryBinding.h"
 
 namespace
 {
 const char* const BaseName = "Revar";
-
-// Tries dir first, then the system's search path; returns the loaded library or null.
-std::unique_ptr<QLibrary> OpenLibrary(const QString& dir, QString* error)
-{
-    const QString folder = dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
-    QStringList tried;
-    for (const QString& name : {QDir(folder).filePath(BaseName), QString(BaseName)})
-    {
-        auto library = std::make_unique<QLibrary>(name);
-        if (library->load())
-            return library;
-        tried << library->errorString();
-    }
-    *error = tried.join("; ");
-    return nullptr;
-}
 } // namespace
 
 RevarLibrary::RevarLibrary() = default;
@@ -67,50 +48,16 @@ template <class Visit> void RevarLibrary::ForEachFunction(Visit&& visit)
 
 bool RevarLibrary::Load(const QString& dir)
 {
-    Clear();
-    Library.reset();
-    Error.clear();
-    std::unique_ptr<QLibrary> library = OpenLibrary(dir, &Error);
-    if (!library)
-        return false;
-
-    QStringList missing;
-    ForEachFunction(
-        [&](auto& pointer, const char* name)
-        {
-            pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(library->resolve(name));
-            if (!pointer)
-                missing << QString::fromLatin1(name);
-        });
-    if (!missing.isEmpty())
-    {
-        Error = QStringLiteral("%1: missing %2").arg(library->fileName(), missing.join(", "));
-        Clear();
-        library->unload();
-        return false;
-    }
-    Library = std::move(library);
-    return true;
+    Library = LibraryBinding::Load(*this, BaseName, dir, &Error);
+    return Library != nullptr;
 }
 
 bool RevarLibrary::IsComplete() const
 {
-    bool complete = true;
-    const_cast<RevarLibrary*>(this)->ForEachFunction(
-        [&](auto& pointer, const char*)
-        {
-            if (!pointer)
-                complete = false;
-        });
-    return complete;
+    return LibraryBinding::AllSet(const_cast<RevarLibrary&>(*this));
 }
 
 QString RevarLibrary::FileName() const
 {
     return Library ? Library->fileName() : QString();
-}
-
-void RevarLibrary::Clear()
-{
-    ForEachFunction([](auto& pointer, const char*) { pointer = nullptr; });
 }

@@ -83,6 +83,9 @@ public:
     QString ErrorString() const { return Error; }
     QString FileName() const;
 
+    // Every function pointer with its exported name, for the binding code.
+    template <class Visit> void ForEachFunction(Visit&& visit);
+
     CamGetDLLVersionFn CamGetDLLVersion = nullptr;
     CamSetVerboseFn CamSetVerbose = nullptr;
     CamEnableThreadingFn CamEnableThreading = nullptr;
@@ -115,10 +118,6 @@ public:
     CamGetDetectedLinePointFn CamGetDetectedLinePointY = nullptr;
 
 private:
-    // Calls visit(pointer, exported name) for every function of the library.
-    template <class Visit> void ForEachFunction(Visit&& visit);
-    void Clear();
-
     std::unique_ptr<QLibrary> Library;
     QString Error;
 };

@@ -44,6 +44,9 @@ public:
     QString ErrorString() const { return Error; }
     QString FileName() const;
 
+    // Every function pointer with its exported name, for the binding code.
+    template <class Visit> void ForEachFunction(Visit&& visit);
+
     MediaCaptureGetFn MediaCaptureGet = nullptr;
     MediaCaptureSetFn MediaCaptureSet = nullptr;
     MediaOpenFileFn MediaOpenFile = nullptr;
@@ -53,10 +56,6 @@ public:
     MediaGetDLLVersionFn MediaGetDLLVersion = nullptr;
 
 private:
-    // Calls visit(pointer, exported name) for every function of the library.
-    template <class Visit> void ForEachFunction(Visit&& visit);
-    void Clear();
-
     std::unique_ptr<QLibrary> Library;
     QString Error;
 };
