@@ -136,6 +136,13 @@ void VidoraDecoder::ScalerFree::operator()(SwsContext* context) const
     sws_freeContext(context);
 }
 
+bool VidoraDecoder::ScalerSetup::operator==(const ScalerSetup& other) const
+{
+    return sourceWidth == other.sourceWidth && sourceHeight == other.sourceHeight &&
+           sourceFormat == other.sourceFormat && width == other.width && height == other.height &&
+           colorspace == other.colorspace && range == other.range;
+}
+
 VidoraDecoder::VidoraDecoder()
 {
     // Damaged pictures are expected here (cut files, seeks into a group of
@@ -745,27 +752,28 @@ bool VidoraDecoder::FillRgb(unsigned char* pixels, int width, int height)
         return false;
     int range = frame->color_range;
     const AVPixelFormat format = PlainFormat(static_cast<AVPixelFormat>(frame->format), range);
-    SwsContext* previous = m_scaler.get();
-    SwsContext* scaler =
-        sws_getCachedContext(m_scaler.release(), frame->width, frame->height, format, width, height,
-                             AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    m_scaler.reset(scaler);
-    if (!scaler)
-        return false;
-
     // Untagged material: the usual matrix for its picture size.
     int colorspace = frame->colorspace;
     if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED)
         colorspace = frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-    if (scaler != previous || colorspace != m_scalerColorspace || range != m_scalerRange)
+    const ScalerSetup setup{frame->width, frame->height, format, width, height, colorspace, range};
+    if (!m_scaler || !(setup == m_scalerSetup))
     {
+        // A context made anew may sit at the address of the one it replaces,
+        // so the colour details are set whenever the setup changes.
+        m_scalerSetup = ScalerSetup();
+        SwsContext* scaler =
+            sws_getCachedContext(m_scaler.release(), frame->width, frame->height, format, width, height,
+                                 AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        m_scaler.reset(scaler);
+        if (!scaler)
+            return false;
         sws_setColorspaceDetails(scaler, sws_getCoefficients(colorspace), range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        m_scalerColorspace = colorspace;
-        m_scalerRange = range;
+        m_scalerSetup = setup;
     }
 
     uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(RowStride(width)), 0, 0, 0};
-    return sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
+    return sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
 }

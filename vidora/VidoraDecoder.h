@@ -113,10 +113,21 @@ private:
     std::unique_ptr<AVFrame, FrameFree> m_pending;
     std::unique_ptr<AVFrame, FrameFree> m_scratch;
     std::unique_ptr<AVFrame, FrameFree> m_ahead; // the frame after m_pending, decoded to number it
-    // Kept across files: repeated fills at one size reuse it.
+    // What the scaler was made for. Kept across files: repeated fills at one
+    // size reuse it.
+    struct ScalerSetup
+    {
+        int sourceWidth = 0;
+        int sourceHeight = 0;
+        int sourceFormat = -1;
+        int width = 0;
+        int height = 0;
+        int colorspace = -1;
+        int range = -1;
+        bool operator==(const ScalerSetup& other) const;
+    };
     std::unique_ptr<SwsContext, ScalerFree> m_scaler;
-    int m_scalerColorspace = -1;
-    int m_scalerRange = -1;
+    ScalerSetup m_scalerSetup;
 
     std::string m_url;
     int m_stream = -1;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QVector>
 #include <QtTest>
@@ -98,6 +99,8 @@ private slots:
     void unusualFileNames_data();
     void unusualFileNames();
     void oddFrameSize();
+    void fillColours_data();
+    void fillColours();
     void rateOutsideRangeCountsFrames();
 
 private:
@@ -294,6 +297,50 @@ void tst_VidoraDecoding::oddFrameSize()
     QCOMPARE(TestVideos::FrameNumberOf(rgb.data(), 161, 121), 27);
     for (size_t i = size; i < rgb.size(); ++i)
         QCOMPARE(rgb[i], static_cast<unsigned char>(0x5a));
+}
+
+void tst_VidoraDecoding::fillColours_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("conversion");
+    // Untagged HD material is BT.709; a full-range file says so.
+    QTest::newRow("HD, untagged") << QSize(1280, 720)
+                                  << "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
+    QTest::newRow("full range") << QSize(160, 120) << "scale=out_range=pc,format=yuvj420p";
+}
+
+void tst_VidoraDecoding::fillColours()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, conversion);
+    const int colour[3] = {0x30, 0xc0, 0x50};
+    const QString path = m_dir.filePath(QStringLiteral("colour-%1.mp4").arg(size.width()));
+    QString error;
+    QVERIFY2(TestVideos::RunFfmpeg(
+                 {"-f", "lavfi", "-i",
+                  QStringLiteral("color=c=0x30c050:s=%1x%2:r=25:d=0.2").arg(size.width()).arg(size.height()),
+                  "-vf", conversion, "-c:v", "libx264", "-qp", "0", path},
+                 &error),
+             qPrintable(error));
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    QVERIFY(MediaGetNextFrame());
+    // The colours stay right whatever sizes were filled before.
+    const QVector<QSize> sizes{size, {64, 36}, {32, 18}, {64, 36}, {33, 17}, size, {64, 36}};
+    for (const QSize& fill : sizes)
+    {
+        const int stride = TestVideos::RowStride(fill.width());
+        std::vector<unsigned char> rgb(static_cast<size_t>(stride) * fill.height());
+        MediaFillRGBScaled(rgb.data(), fill.width(), fill.height());
+        const unsigned char* pixel = rgb.data() + fill.height() / 2 * stride + fill.width() / 2 * 3;
+        const QString seen = QStringLiteral("%1x%2: %3 %4 %5")
+                                 .arg(fill.width())
+                                 .arg(fill.height())
+                                 .arg(pixel[0])
+                                 .arg(pixel[1])
+                                 .arg(pixel[2]);
+        for (int channel = 0; channel < 3; ++channel)
+            QVERIFY2(qAbs(pixel[channel] - colour[channel]) <= 8, qPrintable(seen));
+    }
 }
 
 void tst_VidoraDecoding::rateOutsideRangeCountsFrames()
