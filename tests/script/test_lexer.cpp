@@ -45,6 +45,10 @@ private slots:
     void load();
     void reportError_data();
     void reportError();
+    void tokenTable_data();
+    void tokenTable();
+    void signalParameterNames_data();
+    void signalParameterNames();
     void stringPatternFindsWhatTheTableSays();
     void longStringLiteral();
     void tableChangesReachTheTokenizer();
@@ -209,6 +213,110 @@ void TestLexer::reportError()
     lexer.ReportError(text, line);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), message);
+}
+
+void TestLexer::tokenTable_data()
+{
+    // The highlighter colours tokens from this table, and the row order
+    // decides which pattern wins where patterns overlap.
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("color");
+
+    const QColor command(127, 0, 255);
+    struct Row
+    {
+        const char* Pattern;
+        int Kind;
+        QColor Color;
+    };
+    const Row rows[] = {
+        {"#.*", TokenKind::Comment, Qt::gray},
+        {"\"(\\\\\"|[^\"])*\"", TokenKind::String, QColor(255, 128, 0)},
+        {"\\(", TokenKind::OpenBracket, Qt::red},
+        {"\\)", TokenKind::CloseBracket, Qt::red},
+        {"[$][a-zA-Z0-9_]+", TokenKind::Variable, Qt::blue},
+        {"[:][a-zA-Z0-9_]+", TokenKind::Marker, Qt::darkCyan},
+        {"\\*=", TokenKind::MulAssign, Qt::red},
+        {"/=", TokenKind::DivAssign, Qt::red},
+        {"\\+=", TokenKind::AddAssign, Qt::red},
+        {"-=", TokenKind::SubAssign, Qt::red},
+        {"\\*", TokenKind::Mul, Qt::red},
+        {"/", TokenKind::Div, Qt::red},
+        {"\\+", TokenKind::Plus, Qt::red},
+        {"-", TokenKind::Minus, Qt::red},
+        {"<=", TokenKind::LessEqual, Qt::darkGreen},
+        {"<", TokenKind::Less, Qt::darkGreen},
+        {">=", TokenKind::GreaterEqual, Qt::darkGreen},
+        {">", TokenKind::Greater, Qt::darkGreen},
+        {"==", TokenKind::Equal, Qt::darkGreen},
+        {"\\!=", TokenKind::NotEqual, Qt::darkGreen},
+        {"RAND", TokenKind::Rand, command},
+        {"WAIT", TokenKind::Wait, command},
+        {"AND", TokenKind::And, Qt::darkGreen},
+        {"=(?!=)", TokenKind::Assign, Qt::red},
+        {"ENDIF", TokenKind::EndIf, Qt::darkCyan},
+        {"IF", TokenKind::If, Qt::darkCyan},
+        {"ELSE", TokenKind::Else, Qt::darkCyan},
+        {"ENDWHILE", TokenKind::EndWhile, Qt::darkCyan},
+        {"BREAK", TokenKind::Break, Qt::darkCyan},
+        {"WHILE", TokenKind::While, Qt::darkCyan},
+        {"GOTO", TokenKind::Goto, Qt::darkCyan},
+        {"PRINT", TokenKind::Print, command},
+        {"OPEN_SCORE", TokenKind::OpenScore, command},
+        {"OPEN_DECAL", TokenKind::OpenDecal, command},
+        {"OPEN", TokenKind::Open, command},
+        {"SOUND", TokenKind::Sound, command},
+        {"OR", TokenKind::Or, Qt::darkGreen},
+        {"-?[0-9]+[.,]?[0-9]*", TokenKind::Number, Qt::darkMagenta},
+    };
+    int order = 0;
+    for (const Row& row : rows)
+    {
+        QTest::addRow("%d %s", order, row.Pattern)
+            << order << QString::fromLatin1(row.Pattern) << row.Kind << row.Color;
+        ++order;
+    }
+}
+
+void TestLexer::tokenTable()
+{
+    QFETCH(int, order);
+    QFETCH(QString, pattern);
+    QFETCH(int, kind);
+    QFETCH(QColor, color);
+
+    Lexer lexer;
+    const QList<TokenDef>& rows = TokenDefs::Rows();
+    QCOMPARE(rows.size(), 38);
+    const TokenDef& row = rows.at(order);
+    QCOMPARE(row.Order, order);
+    QCOMPARE(row.Pattern, pattern);
+    QCOMPARE(row.Kind, kind);
+    QCOMPARE(row.Color, color);
+}
+
+void TestLexer::signalParameterNames_data()
+{
+    // Hosts connect to these by signature; the parameter names are part of
+    // the interface too.
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QByteArrayList>("names");
+
+    QTest::newRow("error") << QByteArray("ErrorOccured(QString)") << QByteArrayList{"Err"};
+    QTest::newRow("command") << QByteArray("CommandParsed(QString,QString)") << QByteArrayList{"Cmd", "Arg"};
+    QTest::newRow("variable") << QByteArray("VariableChanged(QString)") << QByteArrayList{"VarName"};
+}
+
+void TestLexer::signalParameterNames()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(QByteArrayList, names);
+
+    const int index = Lexer::staticMetaObject.indexOfSignal(signature.constData());
+    QVERIFY(index >= 0);
+    QCOMPARE(Lexer::staticMetaObject.method(index).parameterNames(), names);
 }
 
 void TestLexer::stringPatternFindsWhatTheTableSays()

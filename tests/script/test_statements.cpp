@@ -122,6 +122,8 @@ void TestStatements::run_data()
         << Script({"WAIT \"x\""}) << QStringList{"ERROR in Line 1: " + types + "WAITx", "FAILED 1"};
     QTest::newRow("print forms") << Script({"PRINT 2.5", "PRINT \"a\" + 1", "PRINT $UNSET"})
                                  << QStringList{"PRINT 2.500", "PRINT a1", "PRINT 0", "END"};
+    QTest::newRow("text and variable")
+        << Script({"$S = 12.5", "PRINT \"Score: \" + $S"}) << QStringList{"PRINT Score: 12.500", "END"};
     QTest::newRow("print needs an argument")
         << Script({"PRINT"}) << QStringList{"ERROR in Line 1: " + types + "PRINT", "FAILED 1"};
     QTest::newRow("commands") << Script({"OPEN_SCORE \"s.png\"", "OPEN_DECAL \"d.png\"", "OPEN \"p.jpg\"",
