@@ -17,6 +17,7 @@
 #include <QVector>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 
 // Resources of a static library are dropped by the linker unless referenced.
 static void InitSlideshowResources()
@@ -37,6 +38,14 @@ const qint64 NsPerMs = 1000 * 1000;
 // Bound of the learnt wake-up lateness of the tick timer.
 const qint64 MaxFireLatenessNs = 5 * NsPerMs;
 
+// Stored values wrap as 32-bit two's complement, as the script's own
+// arithmetic does, instead of overflowing (a script may set a counter or
+// the clock anywhere, and a show may run for weeks).
+int Wrap(qint64 Value)
+{
+    return static_cast<int>(static_cast<quint32>(static_cast<quint64>(Value)));
+}
+
 // A player-read variable: whole units, truncated toward zero; absent is 0.
 int ReadWhole(const QString& Name)
 {
@@ -45,7 +54,7 @@ int ReadWhole(const QString& Name)
 
 void WriteWhole(const QString& Name, int Value)
 {
-    Variables::Set(Name, Value * 1000);
+    Variables::Set(Name, Wrap(qint64(Value) * 1000));
 }
 
 // Decodes every file, in parallel on a private pool with the calling thread
@@ -93,6 +102,23 @@ QBitmap TextMask(const QLabel* Label)
         Painter.drawText(Label->contentsRect(), Flags, Label->text());
     }
     return QBitmap::fromImage(Content.createAlphaMask(Qt::ThresholdAlphaDither));
+}
+
+// Whether Path lies in Folder or one of its subfolders. A script's media
+// lie in its folder; a name that climbs out of it with ".." must not reach
+// the files of the rest of the machine.
+bool InsideFolder(const QString& Folder, const QString& Path)
+{
+    const QString Relative = QDir(Folder).relativeFilePath(QFileInfo(Path).absoluteFilePath());
+    return !Relative.isEmpty() && QDir::isRelativePath(Relative) && Relative != QLatin1String("..") &&
+           !Relative.startsWith(QLatin1String("../"));
+}
+
+// Whole milliseconds of a span in ns, bounded to what a timer accepts (the
+// longest wait a script can ask for, rounded up, would not fit otherwise).
+int ToMs(qint64 Ns)
+{
+    return static_cast<int>(qBound<qint64>(0, Ns / NsPerMs, std::numeric_limits<int>::max()));
 }
 
 // Playing time since the last tick is kept when the timer stops, so that a
@@ -315,7 +341,14 @@ void SlideshowPlayer::PlaySound(const QString& Name, const QString& Path)
         return;
     }
     qDebug() << "Sound nicht gefunden";
-    if (!Name.isEmpty() && QFileInfo(Path).isFile() && SoundPlayer::IsCompleteWave(Path))
+    if (Name.isEmpty())
+        return;
+    if (!InsideFolder(Folder, Path))
+    {
+        qDebug() << "Sound outside the slideshow folder:" << Path;
+        return;
+    }
+    if (QFileInfo(Path).isFile() && SoundPlayer::IsCompleteWave(Path))
     {
         FallbackSound->setSource(QUrl::fromLocalFile(Path));
         FallbackSound->setVolume(0.25);
@@ -509,7 +542,7 @@ void SlideshowPlayer::AdvanceRunTime()
     RunClock.restart();
     RunClockRestNs = Ns % NsPerMs;
     const QString Name = QStringLiteral("$RUNTIME");
-    Variables::Set(Name, Variables::Value(Name) + static_cast<int>(Ns / NsPerMs));
+    Variables::Set(Name, Wrap(Variables::Value(Name) + Ns / NsPerMs));
 }
 
 void SlideshowPlayer::StartTimer(int Ms)
@@ -533,13 +566,13 @@ void SlideshowPlayer::ArmTimer(qint64 Now)
     // Timers wake up a little late (the event loop waits in whole
     // milliseconds); asking that much earlier keeps ticks centred on time.
     const qint64 Left = qMax<qint64>(0, TickDueNs - Now - FireLatenessNs);
-    PlayTimer.start(static_cast<int>((Left + NsPerMs / 2) / NsPerMs));
+    PlayTimer.start(ToMs(Left + NsPerMs / 2));
 }
 
 int SlideshowPlayer::MsUntilTick() const
 {
     const qint64 Left = qMax<qint64>(0, TickDueNs - ScheduleClock.nsecsElapsed());
-    return static_cast<int>((Left + NsPerMs - 1) / NsPerMs);
+    return ToMs(Left + NsPerMs - 1);
 }
 
 void SlideshowPlayer::LearnFireLateness()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 // Commands, overlays and shots of the slideshow player, driven directly
@@ -42,7 +43,8 @@ private slots:
     void shotScoring_data();
     void shotScoring();
     void shotOutsideChangesNothing();
-    void shotCountContinuesFromScript();
+    void shotCount_data();
+    void shotCount();
     void shotTimeIsRunTime();
     void decalAtOwnSize();
     void decalResized_data();
@@ -317,14 +319,31 @@ void tst_SlideshowCommands::shotOutsideChangesNothing()
     QCOMPARE(Var("$SHOT_COUNT"), 1000);
 }
 
-void tst_SlideshowCommands::shotCountContinuesFromScript()
+void tst_SlideshowCommands::shotCount_data()
 {
-    Variables::Set("$SHOT_COUNT", 10000);
+    QTest::addColumn<bool>("assigned");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+
+    QTest::newRow("first shot") << false << 0 << 1000;
+    QTest::newRow("assigned by the script") << true << 10000 << 11000;
+    QTest::newRow("fraction dropped") << true << 2500 << 3000;
+    QTest::newRow("negative") << true << -2500 << -1000;
+    // The count wraps like the script's own arithmetic, never overflows.
+    QTest::newRow("largest value wraps")
+        << true << std::numeric_limits<int>::max() << int(2147484000LL - 4294967296LL);
+}
+
+void tst_SlideshowCommands::shotCount()
+{
+    QFETCH(bool, assigned);
+    QFETCH(int, before);
+    QFETCH(int, after);
+
+    if (assigned)
+        Variables::Set("$SHOT_COUNT", before);
     Player->HandleShot(Global(5, 5));
-    QCOMPARE(Var("$SHOT_COUNT"), 11000);
-    Variables::Set("$SHOT_COUNT", 2500);
-    Player->HandleShot(Global(5, 5));
-    QCOMPARE(Var("$SHOT_COUNT"), 3000);
+    QCOMPARE(Var("$SHOT_COUNT"), after);
 }
 
 void tst_SlideshowCommands::shotTimeIsRunTime()

@@ -33,6 +33,8 @@ private slots:
     void runStartResetsVariables();
     void loopsTickPerPass();
     void pauseKeepsRemainingWait();
+    void runTimeAssigned_data();
+    void runTimeAssigned();
     void playWhileRunningHolds();
     void halt();
     void singleStep();
@@ -174,6 +176,33 @@ void tst_SlideshowLifecycle::pauseKeepsRemainingWait()
     const int RunTime = Var("$T");
     QVERIFY2(RunTime >= 1000, qPrintable(QString::number(RunTime)));
     QVERIFY2(RunTime <= Wall.elapsed() - PausedMs + 5, qPrintable(QString::number(RunTime)));
+}
+
+void tst_SlideshowLifecycle::runTimeAssigned_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("assigned");
+
+    // The clock goes on from the assigned value: only the 0.2 s wait after
+    // the assignment is added, not the 2 s before it.
+    QTest::newRow("restarted") << "WAIT 2\n$RUNTIME = 0\nWAIT 0.2\n$T = $RUNTIME" << 0;
+    // Past the largest value the clock wraps like the script's arithmetic.
+    QTest::newRow("wraps at the largest value")
+        << "$RUNTIME = 2147483.6\nWAIT 0.2\n$T = $RUNTIME" << 2147483600;
+}
+
+void tst_SlideshowLifecycle::runTimeAssigned()
+{
+    QFETCH(QString, script);
+    QFETCH(int, assigned);
+
+    QSignalSpy Ended(Player.get(), &SlideshowPlayer::PlayingEnded);
+    Load(script);
+    QVERIFY(Player->Play());
+    QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, 15000);
+    // Played since the assignment, counted modulo 2^32 as the store wraps.
+    const quint32 Played = quint32(Var("$T")) - quint32(assigned);
+    QVERIFY2(Played >= 190 && Played < 1500, qPrintable(QString::number(Played)));
 }
 
 void tst_SlideshowLifecycle::playWhileRunningHolds()

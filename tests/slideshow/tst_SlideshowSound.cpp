@@ -27,6 +27,8 @@ private:
     }
 
     QTemporaryDir Dir;
+    // The slideshow's folder, inside Dir, beside a sound that is not its own.
+    QDir Show;
     std::unique_ptr<SlideshowPlayer> Player;
 
 private slots:
@@ -44,25 +46,27 @@ private slots:
 void tst_SlideshowSound::initTestCase()
 {
     QVERIFY(Dir.isValid());
-    QVERIFY(QDir(Dir.path()).mkpath("sub"));
-    QVERIFY(Fixtures::WriteWav(Dir.filePath("shot.wav"), 1500));
-    QVERIFY(Fixtures::WriteWav(Dir.filePath("sub/far.wav"), 1500, 660));
+    QVERIFY(QDir(Dir.path()).mkpath("show/sub"));
+    Show = QDir(Dir.filePath("show"));
+    QVERIFY(Fixtures::WriteWav(Dir.filePath("outside.wav"), 1500));
+    QVERIFY(Fixtures::WriteWav(Show.filePath("shot.wav"), 1500));
+    QVERIFY(Fixtures::WriteWav(Show.filePath("sub/far.wav"), 1500, 660));
     QByteArray Whole;
     {
-        QFile File(Dir.filePath("shot.wav"));
+        QFile File(Show.filePath("shot.wav"));
         QVERIFY(File.open(QIODevice::ReadOnly));
         Whole = File.readAll();
     }
     // Cut inside the sample data and inside the header.
-    QVERIFY(Fixtures::WriteFile(Dir.filePath("cut.wav"), Whole.left(Whole.size() / 2)));
-    QVERIFY(Fixtures::WriteFile(Dir.filePath("stub.wav"), Whole.left(30)));
-    QVERIFY(Fixtures::WriteFile(Dir.filePath("text.wav"), "not a sound at all"));
+    QVERIFY(Fixtures::WriteFile(Show.filePath("cut.wav"), Whole.left(Whole.size() / 2)));
+    QVERIFY(Fixtures::WriteFile(Show.filePath("stub.wav"), Whole.left(30)));
+    QVERIFY(Fixtures::WriteFile(Show.filePath("text.wav"), "not a sound at all"));
 }
 
 void tst_SlideshowSound::init()
 {
     Player = std::make_unique<SlideshowPlayer>();
-    Player->SetFolder(Dir.path());
+    Player->SetFolder(Show.path());
 }
 
 void tst_SlideshowSound::cleanup()
@@ -86,7 +90,7 @@ void tst_SlideshowSound::wholeWaveCheck()
 {
     QFETCH(QString, name);
     QFETCH(bool, complete);
-    QCOMPARE(SoundPlayer::IsCompleteWave(Dir.filePath(name)), complete);
+    QCOMPARE(SoundPlayer::IsCompleteWave(Show.filePath(name)), complete);
     // Incomplete files get a sound player that stays silent.
     if (Player->Sounds.contains(name))
         QCOMPARE(Player->Sounds.value(name)->Effect.source().isEmpty(), !complete);
@@ -102,6 +106,8 @@ void tst_SlideshowSound::sound_data()
     QTest::newRow("subfolder through fallback") << "sub/far.wav" << false << true;
     QTest::newRow("missing") << "none.wav" << false << false;
     QTest::newRow("empty") << "" << false << false;
+    // Media come from the slideshow's folder only.
+    QTest::newRow("outside the folder") << "../outside.wav" << false << false;
 }
 
 void tst_SlideshowSound::sound()
@@ -128,11 +134,12 @@ void tst_SlideshowSound::sound()
     if (fallback)
     {
         QTRY_VERIFY_WITH_TIMEOUT(Player->FallbackSound->isPlaying(), 10000);
-        QCOMPARE(Player->FallbackSound->source(), QUrl::fromLocalFile(Dir.filePath(argument)));
+        QCOMPARE(Player->FallbackSound->source(), QUrl::fromLocalFile(Show.filePath(argument)));
         QCOMPARE(Player->FallbackSound->volume(), 0.25);
     }
     if (!preloaded && !fallback)
     {
+        QVERIFY(Player->FallbackSound->source().isEmpty());
         QTest::qWait(300);
         QVERIFY(!Preloaded->Effect.isPlaying());
         QVERIFY(!Player->FallbackSound->isPlaying());
@@ -144,8 +151,8 @@ void tst_SlideshowSound::soundsTogether()
     if (!HasSoundServer())
         QSKIP("no sound server: run through make test, which starts one");
 
-    QVERIFY(Fixtures::WriteWav(Dir.filePath("second.wav"), 1500, 880));
-    Player->SetFolder(Dir.path());
+    QVERIFY(Fixtures::WriteWav(Show.filePath("second.wav"), 1500, 880));
+    Player->SetFolder(Show.path());
     SoundPlayer* First = Player->Sounds.value("shot.wav");
     SoundPlayer* Second = Player->Sounds.value("second.wav");
     QVERIFY(First && Second);
@@ -157,7 +164,7 @@ void tst_SlideshowSound::soundsTogether()
     // The command only asks; the effects start from the event loop.
     QVERIFY(!First->Effect.isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(First->Effect.isPlaying() && Second->Effect.isPlaying(), 10000);
-    QVERIFY(QFile::remove(Dir.filePath("second.wav")));
+    QVERIFY(QFile::remove(Show.filePath("second.wav")));
 }
 
 void tst_SlideshowSound::folderChangeWhilePlaying()
