@@ -37,6 +37,13 @@ const qint64 MaxCatchUpNs = 50 * 1000 * 1000;
 const qint64 NsPerMs = 1000 * 1000;
 // Bound of the learnt wake-up lateness of the tick timer.
 const qint64 MaxFireLatenessNs = 5 * NsPerMs;
+// Overlay windows are kept to sizes beyond any screen but within what the
+// window system can buffer: a decal or text window as large as a script
+// may ask for exhausts it and brings the program down. Text sizes are
+// bounded too, since glyphs of tens of thousands of points take the GUI
+// thread for many seconds to draw.
+const int MaxOverlayExtent = 8192;
+const int MaxTextPointSize = 1000;
 
 // Stored values wrap as 32-bit two's complement, as the script's own
 // arithmetic does, instead of overflowing (a script may set a counter or
@@ -390,7 +397,7 @@ void SlideshowPlayer::UpdateText()
     const float Size = Variables::Contains(QStringLiteral("$TEXT_SIZE"))
                            ? Variables::Value(QStringLiteral("$TEXT_SIZE")) / 1000.0f
                            : float(DefaultTextSize);
-    const int PointSize = qMax(1, static_cast<int>(Size));
+    const int PointSize = qBound(1, static_cast<int>(Size), MaxTextPointSize);
     bool FontChanged = false;
     if (TextLabel->font().pointSize() != PointSize)
     {
@@ -406,7 +413,8 @@ void SlideshowPlayer::UpdateText()
         const QRect Measured =
             QFontMetrics(TextLabel->font())
                 .boundingRect(QRect(0, 0, 2000, 2000), Qt::TextWordWrap, TextLabel->text());
-        TextLabel->setGeometry(Target.x(), Target.y(), Measured.width(), Measured.height());
+        TextLabel->setGeometry(Target.x(), Target.y(), qMin(Measured.width(), MaxOverlayExtent),
+                               qMin(Measured.height(), MaxOverlayExtent));
         TextLabel->setMask(TextMask(TextLabel));
         WriteWhole(QStringLiteral("$TEXT_WIDTH"), Measured.width());
         WriteWhole(QStringLiteral("$TEXT_HEIGHT"), Measured.height());
@@ -425,8 +433,8 @@ void SlideshowPlayer::UpdateDecal()
     QRect Current = DecalLabel->imageRect();
     Current.moveTopLeft(DecalLabel->mapToGlobal(Current.topLeft()));
 
-    const int W = ReadWhole(QStringLiteral("$DECAL_WIDTH"));
-    const int H = ReadWhole(QStringLiteral("$DECAL_HEIGHT"));
+    const int W = qBound(-MaxOverlayExtent, ReadWhole(QStringLiteral("$DECAL_WIDTH")), MaxOverlayExtent);
+    const int H = qBound(-MaxOverlayExtent, ReadWhole(QStringLiteral("$DECAL_HEIGHT")), MaxOverlayExtent);
     const QPoint Corner =
         DisplayToGlobal(QPoint(ReadWhole(QStringLiteral("$DECAL_X")), ReadWhole(QStringLiteral("$DECAL_Y"))));
 
@@ -448,7 +456,14 @@ void SlideshowPlayer::UpdateDecal()
         else
             DecalLabel->setMask(Mask);
     }
-    if (DecalLabel->isHidden())
+    // A decal of no extent (a missing picture) is not shown: its window
+    // could not be smaller than one pixel, which is black without a
+    // compositing window manager.
+    if (Target.isEmpty())
+    {
+        DecalLabel->hide();
+    }
+    else if (DecalLabel->isHidden())
     {
         DecalLabel->show();
         DecalLabel->raise();

@@ -53,7 +53,8 @@ private slots:
     void textColour_data();
     void textColour();
     void textLayout();
-    void textSizeAssignmentRelaysOut();
+    void textSize_data();
+    void textSize();
     void textPlainAndHidden();
     void unknownCommandIgnored();
     void overlaysWithParent();
@@ -392,6 +393,9 @@ void tst_SlideshowCommands::decalResized_data()
     QTest::newRow("enlarged") << 200 << 40 << QColor(Qt::red);
     QTest::newRow("mirrored left-right") << -200 << 20 << QColor(Qt::blue);
     QTest::newRow("mirrored top-bottom") << 40 << -20 << QColor(Qt::red);
+    // Sizes beyond any screen give the largest overlay window instead.
+    QTest::newRow("wider than any window") << 100000 << 20 << QColor(Qt::red);
+    QTest::newRow("taller than any window, mirrored") << 40 << -100000 << QColor(Qt::red);
 }
 
 void tst_SlideshowCommands::decalResized()
@@ -406,6 +410,9 @@ void tst_SlideshowCommands::decalResized()
     Variables::Set("$DECAL_HEIGHT", height * 1000);
     Player->on_VariableChanged("$DECAL_WIDTH");
     Player->UpdateDecal();
+    const int Largest = 8192;
+    width = qBound(-Largest, width, Largest);
+    height = qBound(-Largest, height, Largest);
 
     QCOMPARE(Player->DecalLabel->geometry(), QRect(Global(0, 0), QSize(qAbs(width), qAbs(height))));
     const QImage Shown = Player->DecalLabel->pixmap(Qt::ReturnByValue).toImage();
@@ -441,6 +448,8 @@ void tst_SlideshowCommands::decalEmptyArgument()
     QCOMPARE(Player->DecalName, QString("missing.png"));
     QCOMPARE(Var("$DECAL_WIDTH"), 0);
     QCOMPARE(Errors.count(), 0);
+    Player->UpdateDecal();
+    QVERIFY(Player->DecalLabel->isHidden());
 
     Command("OPEN_DECAL", "decal.png");
     Player->UpdateDecal();
@@ -516,19 +525,40 @@ void tst_SlideshowCommands::textLayout()
     QCOMPARE(Var("$TEXT_WIDTH"), Long.width() * 1000);
 }
 
-void tst_SlideshowCommands::textSizeAssignmentRelaysOut()
+void tst_SlideshowCommands::textSize_data()
 {
-    Command("PRINT", "Size");
-    const int Small = Var("$TEXT_HEIGHT");
-    Variables::Set("$TEXT_SIZE", 40000);
-    Player->on_VariableChanged("$TEXT_SIZE");
-    QCOMPARE(Player->TextLabel->font().pointSize(), 40);
-    QVERIFY(Var("$TEXT_HEIGHT") > Small);
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("text");
 
-    // Sizes below one point give the smallest font instead of a refused one.
-    Variables::Set("$TEXT_SIZE", 0);
+    QTest::newRow("larger") << 40000 << 40 << "Size";
+    QTest::newRow("fraction dropped") << 12900 << 12 << "Size";
+    // Qt refuses sizes below one point: the smallest font instead.
+    QTest::newRow("zero") << 0 << 1 << "Size";
+    QTest::newRow("negative") << -5000 << 1 << "Size";
+    // Beyond any screen: the largest font, and a window no larger than
+    // the window system can take, while the script learns the full size.
+    QTest::newRow("huge") << 50000000 << 1000 << "one two three four five six seven eight nine ten";
+}
+
+void tst_SlideshowCommands::textSize()
+{
+    QFETCH(int, size);
+    QFETCH(int, pointSize);
+    QFETCH(QString, text);
+
+    Command("PRINT", text);
+    QCOMPARE(Player->TextLabel->font().pointSize(), 20);
+    Variables::Set("$TEXT_SIZE", size);
     Player->on_VariableChanged("$TEXT_SIZE");
-    QCOMPARE(Player->TextLabel->font().pointSize(), 1);
+
+    QLabel* Label = Player->TextLabel;
+    QCOMPARE(Label->font().pointSize(), pointSize);
+    const QSize Measured =
+        QFontMetrics(Label->font()).boundingRect(QRect(0, 0, 2000, 2000), Qt::TextWordWrap, text).size();
+    QCOMPARE(Var("$TEXT_WIDTH"), Measured.width() * 1000);
+    QCOMPARE(Var("$TEXT_HEIGHT"), Measured.height() * 1000);
+    QCOMPARE(Label->size(), Measured.boundedTo(QSize(8192, 8192)));
 }
 
 void tst_SlideshowCommands::textPlainAndHidden()
