@@ -102,6 +102,8 @@ void TestCalibration::cornerByClick_data()
     QTest::newRow("bottom left") << QPointF(30, 400) << int(Qt::LeftButton) << 2;
     QTest::newRow("bottom right") << QPointF(600, 470) << int(Qt::LeftButton) << 3;
     QTest::newRow("right button") << QPointF(100, 100) << int(Qt::RightButton) << -1;
+    // The view's left edge lies outside every quadrant: no corner, but still a recalculation.
+    QTest::newRow("left edge, x = 0") << QPointF(0, 100) << int(Qt::LeftButton) << -1;
 }
 
 void TestCalibration::cornerByClick()
