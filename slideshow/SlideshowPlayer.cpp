@@ -399,7 +399,11 @@ void SlideshowPlayer::UpdateText()
                            : float(DefaultTextSize);
     const int PointSize = qBound(1, static_cast<int>(Size), MaxTextPointSize);
     bool FontChanged = false;
-    if (TextLabel->font().pointSize() != PointSize)
+    // Face and weight are compared too: a size equal to the application's
+    // default would otherwise keep the label's default face.
+    const QFont Font = TextLabel->font();
+    if (Font.pointSize() != PointSize || Font.family() != QLatin1String("Arial") ||
+        Font.weight() != QFont::Bold || Font.italic())
     {
         TextLabel->setFont(QFont(QStringLiteral("Arial"), PointSize, QFont::Bold, false));
         FontChanged = true;

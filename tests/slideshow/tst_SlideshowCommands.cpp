@@ -488,10 +488,12 @@ void tst_SlideshowCommands::textColour()
 
 void tst_SlideshowCommands::textLayout()
 {
+    QLabel* Text = Player->TextLabel;
+    // A label that has the text's size already still gets the text's face.
+    Text->setFont(QFont("Courier", 20));
     Variables::Set("$TEXT_X", 30000);
     Variables::Set("$TEXT_Y", 40000);
     Command("PRINT", "Short");
-    QLabel* Text = Player->TextLabel;
     QVERIFY(Text->isVisible());
     QCOMPARE(Text->font().family(), QString("Arial"));
     QCOMPARE(Text->font().pointSize(), 20);
