@@ -70,7 +70,7 @@ extern "C"
     void MediaRelease(void)
     {
         std::lock_guard<std::mutex> guard(DecoderLock());
-        Decoder().Close();
+        Decoder().Release();
     }
 
 } // extern "C"

@@ -1,5 +1,7 @@
 #include "VidoraDecoder.h"
 
+#include "VidoraFrameTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -186,18 +188,37 @@ void VidoraDecoder::Close()
     m_ahead.reset();
     m_lastKeyNumber = -1;
     m_keyInterval = 0;
+    m_irregular = false;
+}
+
+void VidoraDecoder::Release()
+{
+    Close();
+    m_table.reset();
 }
 
 bool VidoraDecoder::Open(const char* path)
 {
     Close();
     if (!path || !*path)
+    {
+        Release();
         return false;
+    }
     // Only plain files: devices and pipes could block forever, and the prefix
     // below keeps names with a colon from being taken as network protocols.
+    const std::filesystem::path file(path);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+    if (!std::filesystem::is_regular_file(file, error))
+    {
+        Release();
         return false;
+    }
+    // What tells a file changed since it was last open.
+    m_fileSize = static_cast<int64_t>(std::filesystem::file_size(file, error));
+    if (error)
+        m_fileSize = -1;
+    m_fileTime = std::filesystem::last_write_time(file, error).time_since_epoch().count();
 
     m_packet.reset(av_packet_alloc());
     m_current.reset(av_frame_alloc());
@@ -207,7 +228,7 @@ bool VidoraDecoder::Open(const char* path)
     if (!m_packet || !m_current || !m_pending || !m_scratch || !m_ahead ||
         !OpenDemuxer("file:" + LocalToUtf8(path)) || !OpenDecoder())
     {
-        Close();
+        Release();
         return false;
     }
     ReadStreamFacts();
@@ -216,7 +237,7 @@ bool VidoraDecoder::Open(const char* path)
     // also fixes where frame 0 lies on the time line.
     if (!DecodeFrame(m_pending.get()))
     {
-        Close();
+        Release();
         return false;
     }
     const AVStream* stream = m_format->streams[m_stream];
@@ -233,6 +254,10 @@ bool VidoraDecoder::Open(const char* path)
     m_hasPending = true;
     m_next = 0;
     NoteKeyFrame(m_pending.get(), 0);
+    // A table exists only for a file found irregular before.
+    if (m_table && !m_table->IsFor(m_url, m_stream, m_fileSize, m_fileTime, m_firstPts))
+        m_table.reset();
+    m_irregular = m_table || IndexShowsIrregularStamps();
     return true;
 }
 
@@ -367,20 +392,77 @@ double VidoraDecoder::Get(int property) const
     }
 }
 
-int64_t VidoraDecoder::TimestampOf(int64_t frame) const
+int64_t VidoraDecoder::RateSteps(int64_t frames) const
 {
     const AVStream* stream = m_format->streams[m_stream];
-    return m_firstPts + av_rescale_q_rnd(frame, AVRational{m_rateDen, m_rateNum}, stream->time_base,
-                                         static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    return av_rescale_q_rnd(frames, AVRational{m_rateDen, m_rateNum}, stream->time_base,
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
-int64_t VidoraDecoder::NumberAt(int64_t timestamp) const
+bool VidoraDecoder::UseTable()
+{
+    if (!m_irregular)
+        return false;
+    if (!m_table)
+        m_table = std::make_unique<VidoraFrameTable>(m_url, m_stream, m_fileSize, m_fileTime, m_firstPts);
+    return m_table->Usable();
+}
+
+int64_t VidoraDecoder::TimestampOf(int64_t frame)
+{
+    if (UseTable())
+    {
+        const int64_t stamp = m_table->StampOf(frame);
+        if (stamp != AV_NOPTS_VALUE)
+            return stamp;
+        // Past the last frame: on at the average rate.
+        const int64_t last = m_table->Count() - 1;
+        if (m_table->Usable() && last >= 0 && frame > last)
+            return m_table->StampOf(last) + RateSteps(frame - last);
+    }
+    return m_firstPts + RateSteps(frame);
+}
+
+int64_t VidoraDecoder::NumberAt(int64_t timestamp)
 {
     if (timestamp == AV_NOPTS_VALUE || !HasFrameRate())
         return -1;
+    if (UseTable())
+        return timestamp < m_firstPts ? -1 : m_table->NumberAt(timestamp);
     const AVStream* stream = m_format->streams[m_stream];
     return av_rescale_q_rnd(timestamp - m_firstPts, stream->time_base, AVRational{m_rateDen, m_rateNum},
                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+bool VidoraDecoder::IndexShowsIrregularStamps() const
+{
+    // Where the index lists every frame (MP4, MOV), gaps and changes of pace
+    // show without reading the file: every entry must lie on the rate's grid.
+    AVStream* stream = m_format->streams[m_stream];
+    const int entries = avformat_index_get_entries_count(stream);
+    if (!HasFrameRate() || entries < 2 || stream->nb_frames != entries)
+        return false;
+    const double step = av_q2d(av_inv_q(av_mul_q(AVRational{m_rateNum, m_rateDen}, stream->time_base)));
+    const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
+    for (int i = 1; i < entries; ++i)
+    {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (std::fabs(static_cast<double>(entry->timestamp - first->timestamp) - i * step) >
+            std::max(1.0, step / 4))
+            return true;
+    }
+    return false;
+}
+
+void VidoraDecoder::CheckStamp(const AVFrame* frame, int64_t number)
+{
+    // A frame read in turn whose stamp says another number: the stamps do not
+    // keep the average pace, so positions are looked up from now on.
+    if (m_irregular || !HasFrameRate())
+        return;
+    const int64_t stamped = NumberAt(frame->pts);
+    if (stamped >= 0 && stamped != number)
+        m_irregular = true;
 }
 
 void VidoraDecoder::NoteKeyFrame(const AVFrame* frame, int64_t number)
@@ -514,7 +596,9 @@ bool VidoraDecoder::SeekToTimestamp(int64_t timestamp)
 
 void VidoraDecoder::StartSkipping(int64_t frame)
 {
-    m_skipBefore = TimestampOf(frame) - (TimestampOf(1) - m_firstPts) / 2;
+    // Stamps at the average rate are met within half a frame; looked-up ones exactly.
+    const int64_t target = TimestampOf(frame);
+    m_skipBefore = UseTable() ? target : target - RateSteps(1) / 2;
     m_skipping = true;
     m_skipApplied = false;
 }
@@ -526,7 +610,7 @@ void VidoraDecoder::StopSkipping()
         m_codec->skip_frame = AVDISCARD_DEFAULT;
 }
 
-bool VidoraDecoder::KeyFrameBetween(int64_t from, int64_t to) const
+bool VidoraDecoder::KeyFrameBetween(int64_t from, int64_t to)
 {
     AVStream* stream = m_format->streams[m_stream];
     const int entries = avformat_index_get_entries_count(stream);
@@ -729,6 +813,7 @@ bool VidoraDecoder::NextFrameInternal()
             return false;
         }
         std::swap(m_current, m_scratch);
+        CheckStamp(m_current.get(), m_next);
         NoteKeyFrame(m_current.get(), m_next);
     }
     m_hasCurrent = true;

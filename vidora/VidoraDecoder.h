@@ -9,13 +9,16 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+class VidoraFrameTable;
 
 // One open video file, decoded frame by frame with exact positioning.
 //
 // Frames are numbered in presentation order from 0. Reading counts decoded
-// frames; positioning maps a frame number to a time stamp at the stream's
-// average rate, seeks to the key frame at or before it and decodes forward,
-// so both agree for constant-rate video.
+// frames; positioning maps a frame number to a time stamp, seeks to the key
+// frame at or before it and decodes forward. The stamp is reckoned at the
+// stream's average rate, or, for streams whose stamps are found not to keep
+// that pace, looked up in a table of the frames' own stamps, so that both
+// agree either way.
 class VidoraDecoder
 {
 public:
@@ -39,6 +42,8 @@ public:
     // path is in the local 8-bit encoding. Closes the previous file first.
     bool Open(const char* path);
     void Close();
+    // Closes the file and forgets all that was learnt about it.
+    void Release();
     bool IsOpen() const;
 
     double Get(int property) const;
@@ -99,11 +104,15 @@ private:
     void StartSkipping(int64_t frame);
     void StopSkipping();
     bool NextFrameInternal();
-    bool KeyFrameBetween(int64_t from, int64_t to) const;
+    bool KeyFrameBetween(int64_t from, int64_t to);
     bool HasFrameRate() const;
     int64_t CountFrames() const;
-    int64_t TimestampOf(int64_t frame) const;
-    int64_t NumberAt(int64_t timestamp) const;
+    int64_t TimestampOf(int64_t frame);
+    int64_t NumberAt(int64_t timestamp);
+    int64_t RateSteps(int64_t frames) const;
+    bool IndexShowsIrregularStamps() const;
+    void CheckStamp(const AVFrame* frame, int64_t number);
+    bool UseTable();
     void NoteKeyFrame(const AVFrame* frame, int64_t number);
 
     std::unique_ptr<AVFormatContext, FormatCloser> m_format;
@@ -154,4 +163,11 @@ private:
     bool m_keySeen = false;
     int64_t m_lastKeyNumber = -1; // learnt key-frame interval, for files without an index
     int64_t m_keyInterval = 0;
+
+    // Stamps that do not keep the average pace: frames are found through the
+    // table. Kept while the same file is opened again.
+    bool m_irregular = false;
+    std::unique_ptr<VidoraFrameTable> m_table;
+    int64_t m_fileSize = -1;
+    int64_t m_fileTime = 0;
 };

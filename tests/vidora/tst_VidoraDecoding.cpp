@@ -19,6 +19,10 @@ namespace
 constexpr int Width = 160;
 constexpr int Height = 120;
 
+// Frames 0 to 49 at 25 per second, a pause, frames 50 to 99 at 50 per second
+// (in steps of 1/50 s).
+const char* const VariablePace = "setpts=if(lt(N\\,50)\\,2*N\\,75+N)";
+
 struct Clip
 {
     const char* name;
@@ -59,6 +63,13 @@ const QVector<Clip>& Clips()
          25.0,
          {"-c:v", "mpeg2video", "-bf", "2", "-g", "10", "-q:v", "2", "-f", "mpeg"}},
         {"wmv2.wmv", 100, "25", 25.0, {"-c:v", "wmv2", "-g", "10", "-q:v", "2"}},
+        // Half a second without pictures, then twice the pace; the index tells.
+        {"h264-variable.mp4",
+         100,
+         "50",
+         5000.0 / 177.0,
+         {"-vf", VariablePace, "-fps_mode", "passthrough", "-c:v", "libx264", "-g", "10", "-bf", "2", "-qp",
+          "10"}},
     };
     return clips;
 }
@@ -102,6 +113,8 @@ private slots:
     void fillColours_data();
     void fillColours();
     void rateOutsideRangeCountsFrames();
+    void irregularStampsLearntWhileReading_data();
+    void irregularStampsLearntWhileReading();
 
 private:
     void addClipColumns();
@@ -362,6 +375,46 @@ void tst_VidoraDecoding::rateOutsideRangeCountsFrames()
     }
     MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 60);
     QCOMPARE(MediaGetNextFrame(), 0);
+}
+
+void tst_VidoraDecoding::irregularStampsLearntWhileReading_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("mpeg-ts") << "mpegts";
+    QTest::newRow("matroska") << "matroska";
+}
+
+void tst_VidoraDecoding::irregularStampsLearntWhileReading()
+{
+    // Containers without a full index hide a change of pace until reading
+    // passes it; from then on positions are exact, also after opening the
+    // file again.
+    QFETCH(QString, format);
+    QString error;
+    const QString path = TestVideos::Make(m_dir, "variable-" + format, 100, "50",
+                                          {"-vf", VariablePace, "-fps_mode", "passthrough", "-c:v", "libx264",
+                                           "-g", "10", "-bf", "2", "-qp", "10", "-f", format},
+                                          &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    for (int n = 0; n < 100; ++n)
+        QCOMPARE(ReadFrameNumber(), n);
+    QCOMPARE(MediaGetNextFrame(), 0);
+    for (int target : {75, 20, 60, 99, 50, 49, 0})
+    {
+        MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
+        QCOMPARE(ReadFrameNumber(), target);
+        QCOMPARE(Position(), target + 1);
+    }
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 100);
+    QCOMPARE(MediaGetNextFrame(), 0);
+
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    for (int target : {80, 55, 10})
+    {
+        MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
+        QCOMPARE(ReadFrameNumber(), target);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_VidoraDecoding)
