@@ -111,6 +111,13 @@ void TestStationWindow::startsSetUp()
     QVERIFY(!Child<QLabel>(window, "labelCamError")->isVisibleTo(&window));
     QVERIFY(qApp->styleSheet().contains(QStringLiteral("#121212")));
     QCOMPARE(Child<QComboBox>(window, "comboBoxCamera")->currentText(), QStringLiteral("Fake Cam"));
+    // The menu frame's buttons never take the keyboard focus from the player.
+    for (const char* name : {"toolButtonOpen", "toolButtonSave", "toolButtonSettings", "toolButtonExit"})
+    {
+        QAbstractButton* button = Child<QAbstractButton>(window, name);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QVERIFY(button->width() >= 60);
+    }
     QCOMPARE(Fake.Calls("CamSetVerbose"), 1);
     QCOMPARE(Fake.Calls("CamEnableThreading"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(Fake.Calls("CamInit") > 0, 10000);
