@@ -199,6 +199,17 @@ void VidoraDecoder::Release()
 
 bool VidoraDecoder::Open(const char* path)
 {
+    // The player opens its file again on every return to its page and for
+    // every move of its slider: the same file keeps its decoder, flushed,
+    // which spares starting one with its threads and picture pools.
+    struct
+    {
+        std::unique_ptr<AVCodecContext, CodecCloser> codec;
+        std::string url;
+        int stream;
+        int64_t size;
+        int64_t time;
+    } previous{std::move(m_codec), m_url, m_stream, m_fileSize, m_fileTime};
     Close();
     if (!path || !*path)
     {
@@ -226,10 +237,26 @@ bool VidoraDecoder::Open(const char* path)
     m_scratch.reset(av_frame_alloc());
     m_ahead.reset(av_frame_alloc());
     if (!m_packet || !m_current || !m_pending || !m_scratch || !m_ahead ||
-        !OpenDemuxer("file:" + LocalToUtf8(path)) || !OpenDecoder())
+        !OpenDemuxer("file:" + LocalToUtf8(path)))
     {
         Release();
         return false;
+    }
+    if (previous.codec && previous.url == m_url && previous.stream == m_stream &&
+        previous.size == m_fileSize && previous.time == m_fileTime)
+    {
+        m_codec = std::move(previous.codec);
+        avcodec_flush_buffers(m_codec.get());
+        m_codec->skip_frame = AVDISCARD_DEFAULT;
+    }
+    else
+    {
+        previous.codec.reset();
+        if (!OpenDecoder())
+        {
+            Release();
+            return false;
+        }
     }
     ReadStreamFacts();
 
@@ -577,12 +604,15 @@ void VidoraDecoder::ResetDecoder()
 
 bool VidoraDecoder::Reopen()
 {
-    // A fresh demuxer is the one sure way back to the very first packet.
+    // A fresh demuxer is the one sure way back to the very first packet; the
+    // flushed decoder serves on.
     ResetDecoder();
     const std::string url = m_url;
-    m_codec.reset();
+    const int stream = m_stream;
     m_format.reset();
-    return OpenDemuxer(url) && OpenDecoder();
+    if (!OpenDemuxer(url))
+        return false;
+    return m_stream == stream || OpenDecoder();
 }
 
 bool VidoraDecoder::SeekToTimestamp(int64_t timestamp)

@@ -261,6 +261,16 @@ void tst_VidoraDecoding::openReplacesPreviousFile()
     QCOMPARE(Position(), 0);
     QCOMPARE(MediaCaptureGet(VIDORA_PROP_FRAME_COUNT), 90.0);
     QCOMPARE(ReadFrameNumber(), 0);
+
+    // The same file again, left in the middle: from the start once more.
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 61);
+    QCOMPARE(ReadFrameNumber(), 61);
+    QVERIFY(MediaOpenFile(second.toLocal8Bit().constData()));
+    QCOMPARE(Position(), 0);
+    for (int n = 0; n < 3; ++n)
+        QCOMPARE(ReadFrameNumber(), n);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 44);
+    QCOMPARE(ReadFrameNumber(), 44);
 }
 
 void tst_VidoraDecoding::unusualFileNames_data()
