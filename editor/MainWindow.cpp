@@ -352,7 +352,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
     {
-        if (currentFile.isEmpty())
+        // After New the old name is still kept but Save is off: this text belongs
+        // to no file yet and must not replace the one opened before.
+        if (currentFile.isEmpty() || !form->actionSpeichern->isEnabled())
             on_actionSpeichern_unter_triggered();
         else
             on_actionSpeichern_triggered();

@@ -566,20 +566,33 @@ void tst_EditorWindow::dropOpensScripts()
 void tst_EditorWindow::closingAsksForUnsavedChanges_data()
 {
     QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("afterNew");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs"); // answer to the Save as dialog; empty: none expected
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QByteArray>("fileAfter");
 
-    QTest::newRow("nothing edited") << false << int(QMessageBox::NoButton) << true << QByteArray("WAIT 1");
-    QTest::newRow("cancel") << true << int(QMessageBox::Cancel) << false << QByteArray("WAIT 1");
-    QTest::newRow("discard") << true << int(QMessageBox::Discard) << true << QByteArray("WAIT 1");
-    QTest::newRow("save") << true << int(QMessageBox::Save) << true << QByteArray("WAIT 1X");
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("nothing edited") << false << false << none << QString() << true << QByteArray("WAIT 1");
+    QTest::newRow("cancel") << true << false << int(QMessageBox::Cancel) << QString() << false
+                            << QByteArray("WAIT 1");
+    QTest::newRow("discard") << true << false << int(QMessageBox::Discard) << QString() << true
+                             << QByteArray("WAIT 1");
+    QTest::newRow("save") << true << false << int(QMessageBox::Save) << QString() << true
+                          << QByteArray("WAIT 1X");
+    // New keeps the old name but turns Save off: the new text must not replace that file.
+    QTest::newRow("save after New, name given")
+        << true << true << int(QMessageBox::Save) << "fresh.dia" << true << QByteArray("WAIT 1");
+    QTest::newRow("save after New, dialog cancelled")
+        << true << true << int(QMessageBox::Save) << "-" << false << QByteArray("WAIT 1");
 }
 
 void tst_EditorWindow::closingAsksForUnsavedChanges()
 {
     QFETCH(bool, edited);
+    QFETCH(bool, afterNew);
     QFETCH(int, answer);
+    QFETCH(QString, saveAs);
     QFETCH(bool, closes);
     QFETCH(QByteArray, fileAfter);
 
@@ -589,14 +602,21 @@ void tst_EditorWindow::closingAsksForUnsavedChanges()
     e.window.show();
     answerFileDialog(path);
     e.window.on_action_ffnen_triggered();
+    if (afterNew)
+        e.window.on_actionNeu_triggered();
     if (edited)
     {
         e.code->moveCursor(QTextCursor::End);
         QTest::keyClicks(e.code, QStringLiteral("X"));
         answerMessageBox(QMessageBox::StandardButton(answer));
     }
+    const QString newPath = saveAs == "-" || saveAs.isEmpty() ? QString() : dir.filePath(saveAs);
+    if (!saveAs.isEmpty())
+        answerFileDialog(newPath);
     QCOMPARE(e.window.close(), closes);
     QCOMPARE(readAll(path), fileAfter);
+    if (!newPath.isEmpty())
+        QCOMPARE(readAll(newPath), QByteArray("X"));
 }
 
 void tst_EditorWindow::overlayTextFollowsTheWindow()
