@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -65,6 +68,22 @@ void answerFileDialog(const QString& path)
                            }
                            dialog->selectFile(path);
                            static_cast<QDialog*>(dialog)->accept();
+                       });
+}
+// Hands the next file dialog to look, then cancels it.
+void inspectFileDialog(const std::function<void(QFileDialog*)>& look)
+{
+    QTimer::singleShot(0,
+                       [look]()
+                       {
+                           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                           if (!dialog)
+                           {
+                               inspectFileDialog(look);
+                               return;
+                           }
+                           look(dialog);
+                           dialog->reject();
                        });
 }
 // Answers the next message box with the given button.
@@ -133,6 +152,8 @@ private slots:
     void variableFilters_data();
     void variableFilters();
     void openAndSaveRoundTrip();
+    void fileDialogsStartWhereDescribed_data();
+    void fileDialogsStartWhereDescribed();
     void openWhilePausedKeepsRunningScript();
     void saveNeedsAFile();
     void failedSaveKeepsThePreviousFile();
@@ -307,21 +328,31 @@ void tst_EditorWindow::loadErrorMarksReportedLine_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("mark");
+    QTest::addColumn<int>("top"); // first visible line afterwards
 
-    QTest::newRow("unknown token on line 3") << "$A = 1\nWAIT 1\n$B = 2 x" << 2;
-    QTest::newRow("digits elsewhere in the message") << "$A = 1\n$B2 = 25 wait" << 1;
-    QTest::newRow("last of several errors") << "$A = (1\n$B = 2\nfoo" << 2;
-    QTest::newRow("first line, not scrolled to") << "bad\n$A = 1" << 0;
+    QTest::newRow("unknown token on line 3") << "$A = 1\nWAIT 1\n$B = 2 x" << 2 << 0;
+    QTest::newRow("digits elsewhere in the message") << "$A = 1\n$B2 = 25 wait" << 1 << 0;
+    QTest::newRow("last of several errors") << "$A = (1\n$B = 2\nfoo" << 2 << 0;
+    QTest::newRow("first line, not scrolled to") << "bad\n$A = 1" << 0 << 0;
+    QStringList longScript;
+    for (int line = 0; line < 200; ++line)
+        longScript << QStringLiteral("$A = 1");
+    longScript[59] = QStringLiteral("bad");
+    QTest::newRow("far down, scrolled to the top") << longScript.join('\n') << 59 << 59;
 }
 
 void tst_EditorWindow::loadErrorMarksReportedLine()
 {
     QFETCH(QString, script);
     QFETCH(int, mark);
+    QFETCH(int, top);
 
     Editor e;
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
     e.code->setPlainText(script);
     QTest::mouseClick(e.play, Qt::LeftButton);
+    QCOMPARE(e.code->cursorForPosition(QPoint(0, 0)).blockNumber(), top);
 
     QCOMPARE(e.line(), -1);
     QVERIFY(!e.running());
@@ -454,6 +485,50 @@ void tst_EditorWindow::openAndSaveRoundTrip()
     answerFileDialog(QString());
     second.window.on_actionSpeichern_unter_triggered();
     QCOMPARE(second.window.CurrentFile(), dir.filePath(QStringLiteral("plain.dia")));
+}
+
+void tst_EditorWindow::fileDialogsStartWhereDescribed_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("current"); // currentFile before, inside the test folder
+    QTest::addColumn<bool>("besideCurrent");
+
+    QTest::newRow("Open, no file yet") << false << QString() << false;
+    QTest::newRow("Open beside the current file") << false << "sub/here.dia" << true;
+    QTest::newRow("Open, current file gone") << false << "sub/gone.dia" << false;
+    QTest::newRow("Save as, in the working folder") << true << "sub/here.dia" << false;
+}
+
+void tst_EditorWindow::fileDialogsStartWhereDescribed()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QString, current);
+    QFETCH(bool, besideCurrent);
+
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("sub/here.dia")), "WAIT 1"));
+    Editor e;
+    if (!current.isEmpty())
+        e.window.on_file_opened(dir.filePath(current));
+
+    QString title, folder;
+    QStringList filters;
+    inspectFileDialog(
+        [&](QFileDialog* dialog)
+        {
+            title = dialog->windowTitle();
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+        });
+    if (saveAs)
+        e.window.on_actionSpeichern_unter_triggered();
+    else
+        e.window.on_action_ffnen_triggered();
+
+    QCOMPARE(title, saveAs ? QStringLiteral("Save") : QStringLiteral("Open"));
+    QCOMPARE(folder, besideCurrent ? dir.filePath(QStringLiteral("sub")) : QDir::currentPath());
+    QCOMPARE(filters, QStringList{QStringLiteral("(*.dia)")});
+    QCOMPARE(e.window.CurrentFile(), current.isEmpty() ? QString() : dir.filePath(current));
 }
 
 void tst_EditorWindow::openWhilePausedKeepsRunningScript()
