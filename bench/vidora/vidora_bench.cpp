@@ -15,6 +15,7 @@ extern "C"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -279,26 +280,45 @@ int main(int argc, char** argv)
     Print("seek_cpu_ms_max", *std::max_element(seekCpu.begin(), seekCpu.end()));
     Print("seek_misplaced", misplaced);
 
-    // Thumbnails as the media library makes them.
+    // Thumbnails as the media library makes them: each file opened is
+    // another one, so the opens take turns between the file and a copy of it
+    // (the library keeps the decoder only for the same file opened again).
+    // Then the same file opened again and again, as the player does.
+    const QString copy = temp.isValid() ? temp.filePath("copy-" + QFileInfo(file).fileName()) : QString();
+    QFile::remove(copy);
+    const bool copied = !copy.isEmpty() && QFile::copy(file, copy);
+    if (!copied)
+        std::fprintf(stderr, "no copy of the file: thumbnails reopen one file\n");
+    const QByteArray copyLocal = copy.toLocal8Bit();
     std::vector<unsigned char> thumb(static_cast<size_t>(256 * 3) * 196);
-    std::vector<double> thumbs;
-    std::vector<double> thumbCpu;
-    for (int i = 0; i < 21; ++i)
+    auto thumbnail = [&](const QByteArray& path, std::vector<double>& wall, std::vector<double>& cpu)
     {
         const double cpuBefore = CpuMs();
         QElapsedTimer timer;
         timer.start();
-        if (MediaOpenFile(local.constData()))
+        if (MediaOpenFile(path.constData()))
         {
             MediaCaptureSet(VIDORA_PROP_POS_FRAMES, static_cast<int>(MediaCaptureGet(VIDORA_PROP_FPS)));
             if (MediaGetNextFrame())
                 MediaFillRGBScaled(thumb.data(), 256, 196);
         }
-        thumbs.push_back(timer.nsecsElapsed() / 1e6);
-        thumbCpu.push_back(CpuMs() - cpuBefore);
-    }
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(CpuMs() - cpuBefore);
+    };
+    std::vector<double> thumbs;
+    std::vector<double> thumbCpu;
+    std::vector<double> reopens;
+    std::vector<double> reopenCpu;
+    for (int i = 0; i < 21; ++i)
+        thumbnail(copied && i % 2 ? copyLocal : local, thumbs, thumbCpu);
+    for (int i = 0; i < 21; ++i)
+        thumbnail(local, reopens, reopenCpu);
+    if (copied)
+        QFile::remove(copy);
     Print("thumb_ms_median", Median(thumbs));
     Print("thumb_cpu_ms_median", Median(thumbCpu));
+    Print("thumb_reopen_ms_median", Median(reopens));
+    Print("thumb_reopen_cpu_ms_median", Median(reopenCpu));
     MediaRelease();
     return misplaced == 0 ? 0 : 2;
 }

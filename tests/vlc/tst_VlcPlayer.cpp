@@ -53,6 +53,7 @@ private slots:
 
     void playsIntoTheWidget();
     void endArrivesOnce();
+    void pauseWhileOpeningHolds();
     void stoppedPlaybackReportsNoEnd();
     void rateAndVolume();
     void missingFileReportsError();
@@ -160,6 +161,18 @@ void tst_VlcPlayer::endArrivesOnce()
     // Played again, it ends again.
     Open(m_short);
     QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 2, Timeout);
+}
+
+void tst_VlcPlayer::pauseWhileOpeningHolds()
+{
+    // Paused while still opening (the player's open gives up waiting after
+    // a second): it stays paused instead of playing on unasked.
+    Open(m_red);
+    m_player->pause();
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->state(), Vlc::Paused, Timeout);
+    QTest::qWait(1000);
+    QCOMPARE(m_player->state(), Vlc::Paused);
+    QVERIFY(m_player->time() < 1000);
 }
 
 void tst_VlcPlayer::stoppedPlaybackReportsNoEnd()
