@@ -75,12 +75,14 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool view =
-        watched == form->labelImage || watched == player.TextLabel || watched == player.DecalLabel;
-    if (view && event->type() == QEvent::MouseButtonPress)
+    // The event type first: the overlays also pass events through here while they are being
+    // destroyed, when they must no longer be looked at as labels.
+    if (event->type() == QEvent::MouseButtonPress)
     {
+        const bool view =
+            watched == form->labelImage || watched == player.TextLabel || watched == player.DecalLabel;
         auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton)
+        if (view && press->button() == Qt::LeftButton)
         {
             const QPointF global = press->screenPos();
             player.HandleShot(QPoint(qRound(global.x()), qRound(global.y())));
