@@ -1,6 +1,5 @@
 #include "VidoraDecoder.h"
 
-#include "VidoraFramePool.h"
 #include "VidoraFrameTable.h"
 
 #include <algorithm>
@@ -146,7 +145,7 @@ bool VidoraDecoder::ScalerSetup::operator==(const ScalerSetup& other) const
            colorspace == other.colorspace && range == other.range;
 }
 
-VidoraDecoder::VidoraDecoder() : m_framePool(std::make_unique<VidoraFramePool>())
+VidoraDecoder::VidoraDecoder()
 {
     // Damaged pictures are expected here (cut files, seeks into a group of
     // pictures) and are handled; FFmpeg's complaints about them would only
@@ -196,7 +195,6 @@ void VidoraDecoder::Release()
 {
     Close();
     m_table.reset();
-    m_framePool->Clear();
 }
 
 bool VidoraDecoder::Open(const char* path)
@@ -337,7 +335,6 @@ bool VidoraDecoder::OpenDecoder()
     if (!m_codec || avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0)
         return false;
     m_codec->pkt_timebase = stream->time_base;
-    m_framePool->Attach(m_codec.get());
     // One decoding thread per core. FFmpeg's own choice adds one more, which
     // gains little throughput but delays every seek by one more frame.
     m_codec->thread_count = DecoderThreads();

@@ -9,7 +9,6 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
-class VidoraFramePool;
 class VidoraFrameTable;
 
 // One open video file, decoded frame by frame with exact positioning.
@@ -116,8 +115,6 @@ private:
     bool UseTable();
     void NoteKeyFrame(const AVFrame* frame, int64_t number);
 
-    // First, so that it outlives the decoders taking pictures from it.
-    std::unique_ptr<VidoraFramePool> m_framePool;
     std::unique_ptr<AVFormatContext, FormatCloser> m_format;
     std::unique_ptr<AVCodecContext, CodecCloser> m_codec;
     std::unique_ptr<AVPacket, PacketFree> m_packet;
