@@ -32,7 +32,7 @@ public:
     // The number of the frame stamped `stamp` (the nearest where none is);
     // the frame count for stamps after the last frame; -1 when not usable.
     int64_t NumberAt(int64_t stamp);
-    // The last frame's stamp and number, once the whole stream was read.
+    // Whether the whole stream was read; frames read so far.
     bool Complete() const { return m_complete; }
     int64_t Count() const { return static_cast<int64_t>(m_stamps.size()); }
 
