@@ -32,8 +32,7 @@ public:
     // The number of the frame stamped `stamp` (the nearest where none is);
     // the frame count for stamps after the last frame; -1 when not usable.
     int64_t NumberAt(int64_t stamp);
-    // Whether the whole stream was read; frames read so far.
-    bool Complete() const { return m_complete; }
+    // Frames read so far; all of them once StampOf met the end.
     int64_t Count() const { return static_cast<int64_t>(m_stamps.size()); }
 
 private:
