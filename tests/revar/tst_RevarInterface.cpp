@@ -328,7 +328,11 @@ void TestRevarInterface::automaticCornersAndShots()
     {
         const double error = std::hypot(found[i].x - points[i].x(), found[i].y - points[i].y());
         QVERIFY2(error < 4.0, qPrintable(QString("shot %1 off by %2 px").arg(i).arg(error)));
-        QVERIFY(found[i].atMs >= firstShot + gap * i);
+        // The reader's clock starts after CamInit returns, the scenario's clock inside it: on a
+        // busy machine the two differ by a scheduling delay, hence the slack.
+        const int slackMs = 100;
+        QVERIFY2(found[i].atMs >= firstShot + gap * i - slackMs,
+                 qPrintable(QString("shot %1 found at %2 ms").arg(i).arg(found[i].atMs)));
     }
 }
 
