@@ -22,7 +22,9 @@ function(orka_add_qtest name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "ORKA_TEST_DATA=${CMAKE_CURRENT_BINARY_DIR}/${name}_data" ${T_ENVIRONMENT})
   if(T_DISPLAY)
-    set_tests_properties(${name} PROPERTIES LABELS "display")
+    # One X server serves the whole run: tests that show and grab windows
+    # take turns, or one's windows end up in another's screen grab.
+    set_tests_properties(${name} PROPERTIES LABELS "display" RESOURCE_LOCK x_display)
   else()
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     set_tests_properties(${name} PROPERTIES LABELS "offscreen")
