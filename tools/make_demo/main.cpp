@@ -6,6 +6,7 @@
 // a settings file with a playlist and a scenario for the simulated camera. The
 // slideshow's sounds and the video are separate build steps.
 
+#include "BuildStep.h"
 #include "DemoArt.h"
 #include "DemoFiles.h"
 #include "DemoVideo.h"
@@ -68,16 +69,7 @@ int MakeContent(const QString& folder, bool withVideo)
 
 int main(int argc, char* argv[])
 {
-    // A build step never has a screen to talk to, and build machines often lack a
-    // session runtime folder: Qt's notice about it would only clutter the build log.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QtMessageHandler qtHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message)
-        {
-            if (!message.startsWith("QStandardPaths: XDG_RUNTIME_DIR"))
-                qtHandler(type, context, message);
-        });
+    PrepareBuildStep();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);

@@ -3,6 +3,8 @@
 // Renders one SVG drawing onto a transparent picture and writes it as PNG.
 // Without a size the drawing's own size is used.
 
+#include "BuildStep.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -23,16 +25,7 @@ int Fail(const QString& message)
 
 int main(int argc, char* argv[])
 {
-    // A build step never has a screen to talk to, and build machines often lack a
-    // session runtime folder: Qt's notice about it would only clutter the build log.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QtMessageHandler qtHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message)
-        {
-            if (!message.startsWith("QStandardPaths: XDG_RUNTIME_DIR"))
-                qtHandler(type, context, message);
-        });
+    PrepareBuildStep();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3 && args.size() != 5)
