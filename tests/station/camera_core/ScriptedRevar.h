@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RevarLibrary.h"
+#include "camera/RevarLibrary.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "CameraMath.h"
+#include "camera/CameraMath.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "Camera.h"
-#include "RevarLibrary.h"
 #include "ScriptedRevar.h"
+#include "camera/Camera.h"
+#include "camera/RevarLibrary.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

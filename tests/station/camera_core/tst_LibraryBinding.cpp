@@ -1,5 +1,5 @@
-#include "RevarLibrary.h"
-#include "VidoraLibrary.h"
+#include "camera/RevarLibrary.h"
+#include "player/VidoraLibrary.h"
 
 #include <QtTest>
 
