@@ -38,31 +38,31 @@ const char* CameraSession::SimulatorScenarioPath()
 
 int CameraSession::ListDevices()
 {
-    devicesListed = true;
-    simulatorListed = SimulatorScenarioPath() != nullptr;
-    if (simulatorListed)
+    m_devicesListed = true;
+    m_simulatorListed = SimulatorScenarioPath() != nullptr;
+    if (m_simulatorListed)
     {
-        devices.clear();
+        m_devices.clear();
         return 1;
     }
-    devices = V4l2DeviceList::Enumerate();
-    return int(devices.size());
+    m_devices = V4l2DeviceList::Enumerate();
+    return int(m_devices.size());
 }
 
 std::string CameraSession::DeviceName(int index)
 {
-    if (!devicesListed || simulatorListed != (SimulatorScenarioPath() != nullptr))
+    if (!m_devicesListed || m_simulatorListed != (SimulatorScenarioPath() != nullptr))
         ListDevices();
-    if (simulatorListed)
+    if (m_simulatorListed)
         return index == 0 ? SimulatedCamera::DeviceName : "";
-    if (index < 0 || size_t(index) >= devices.size())
+    if (index < 0 || size_t(index) >= m_devices.size())
         return "";
-    return devices[size_t(index)].name;
+    return m_devices[size_t(index)].name;
 }
 
 std::string CameraSession::OpenName() const
 {
-    return source ? source->Name() : std::string();
+    return m_source ? m_source->Name() : std::string();
 }
 
 int CameraSession::Open(int index, int width, int height)
@@ -71,7 +71,7 @@ int CameraSession::Open(int index, int width, int height)
     if (width <= 0 || height <= 0)
     {
         RevarLog::Error("camera size %d x %d refused", width, height);
-        return V4l2Camera::Failed;
+        return REVAR_INIT_FAILED;
     }
     const char* scenario = SimulatorScenarioPath();
     if (scenario)
@@ -79,7 +79,7 @@ int CameraSession::Open(int index, int width, int height)
         if (index != 0)
         {
             RevarLog::Error("camera %d does not exist (the simulator is camera 0)", index);
-            return V4l2Camera::Failed;
+            return REVAR_INIT_FAILED;
         }
         if (width != 640 || height != 480)
             RevarLog::Info("the simulator gives 640 x 480, not %d x %d", width, height);
@@ -87,15 +87,15 @@ int CameraSession::Open(int index, int width, int height)
     }
 
     // The list the caller counted from, unless it was never made or cannot hold the index.
-    if (!devicesListed || simulatorListed || index < 0 || size_t(index) >= devices.size())
+    if (!m_devicesListed || m_simulatorListed || index < 0 || size_t(index) >= m_devices.size())
         ListDevices();
-    if (index < 0 || size_t(index) >= devices.size())
+    if (index < 0 || size_t(index) >= m_devices.size())
     {
-        RevarLog::Error("camera %d does not exist (%zu cameras)", index, devices.size());
-        return V4l2Camera::Failed;
+        RevarLog::Error("camera %d does not exist (%zu cameras)", index, m_devices.size());
+        return REVAR_INIT_FAILED;
     }
-    int status = V4l2Camera::Failed;
-    std::unique_ptr<V4l2Camera> camera = V4l2Camera::Open(devices[size_t(index)], width, height, status);
+    int status = REVAR_INIT_FAILED;
+    std::unique_ptr<V4l2Camera> camera = V4l2Camera::Open(m_devices[size_t(index)], width, height, status);
     if (!camera)
         return status;
     return Open(std::move(camera));
@@ -105,71 +105,71 @@ int CameraSession::Open(std::unique_ptr<FrameSource> opened)
 {
     Close();
     if (!opened)
-        return V4l2Camera::Failed;
-    source = std::move(opened);
-    lost = false;
-    detector.Restart();
-    mapping.SetCameraSize(source->FrameSize());
-    source->ScreenSizeChanged(mapping.ScreenSize());
-    if (threaded)
+        return REVAR_INIT_FAILED;
+    m_source = std::move(opened);
+    m_lost = false;
+    m_detector.Restart();
+    m_mapping.SetCameraSize(m_source->FrameSize());
+    m_source->ScreenSizeChanged(m_mapping.ScreenSize());
+    if (m_threaded)
         StartThread();
-    RevarLog::Info("camera \"%s\" open", source->Name().c_str());
+    RevarLog::Info("camera \"%s\" open", m_source->Name().c_str());
     return 1;
 }
 
 void CameraSession::Close()
 {
     StopThread();
-    source.reset();
+    m_source.reset();
     ReleaseCurrent();
-    queue.Clear();
-    reportedDrops = 0;
-    lost = false;
+    m_queue.Clear();
+    m_reportedDrops = 0;
+    m_lost = false;
 }
 
 void CameraSession::EnableThreading()
 {
-    threaded = true;
-    if (source && !captureThread.joinable())
+    m_threaded = true;
+    if (m_source && !m_captureThread.joinable())
         StartThread();
 }
 
 void CameraSession::StartThread()
 {
-    stopping = false;
-    captureThread = std::thread(&CameraSession::CaptureLoop, this);
+    m_stopping = false;
+    m_captureThread = std::thread(&CameraSession::CaptureLoop, this);
 }
 
 void CameraSession::StopThread()
 {
-    if (!captureThread.joinable())
+    if (!m_captureThread.joinable())
         return;
-    stopping = true;
-    captureThread.join();
+    m_stopping = true;
+    m_captureThread.join();
 }
 
 void CameraSession::CaptureLoop()
 {
-    while (!stopping)
+    while (!m_stopping)
     {
-        std::unique_ptr<Frame> frame = queue.TakeSpare();
+        std::unique_ptr<Frame> frame = m_queue.TakeSpare();
         try
         {
             int dropped = 0;
             const FrameSource::ReadStatus status =
-                source->Read(frame->grey, frame->colour, frame->taken, CaptureWaitMs, dropped);
+                m_source->Read(frame->grey, frame->colour, frame->taken, CaptureWaitMs, dropped);
             if (dropped > 0)
-                queue.AddDropped(dropped);
+                m_queue.AddDropped(dropped);
             if (status == FrameSource::ReadStatus::Lost)
             {
-                queue.Recycle(std::move(frame));
-                lost = true;
+                m_queue.Recycle(std::move(frame));
+                m_lost = true;
                 return;
             }
             if (status == FrameSource::ReadStatus::Frame)
             {
                 Analyse(*frame);
-                queue.Push(std::move(frame));
+                m_queue.Push(std::move(frame));
                 continue;
             }
         }
@@ -178,181 +178,181 @@ void CameraSession::CaptureLoop()
             // One frame that cannot be taken must not end the camera, let alone the program.
             RevarLog::Error("frame skipped: %s", e.what());
         }
-        queue.Recycle(std::move(frame));
+        m_queue.Recycle(std::move(frame));
     }
 }
 
 bool CameraSession::Analyse(Frame& frame)
 {
-    frame.maxLumi = detector.Process(frame.grey, frame.shots, &frame.threshold);
+    frame.maxLumi = m_detector.Process(frame.grey, frame.shots, &frame.threshold);
     return !frame.shots.empty();
 }
 
 void CameraSession::ReleaseCurrent()
 {
-    queue.Recycle(std::move(current));
-    colourReady = greyReady = specialReady = false;
+    m_queue.Recycle(std::move(m_current));
+    m_colourReady = m_greyReady = m_specialReady = false;
 }
 
 int CameraSession::ReadFrame(CamFrameInfo* info)
 {
-    if (!source)
-        return -2;
+    if (!m_source)
+        return REVAR_READ_NOT_OPEN;
     if (!info)
     {
         RevarLog::Error("CamReadFrame without a frame info to fill");
-        return -3;
+        return REVAR_READ_BAD_ARGUMENT;
     }
 
     std::unique_ptr<Frame> next;
-    if (captureThread.joinable())
+    if (m_captureThread.joinable())
     {
         // Read before popping: the capture thread queues its last frame before it reports the loss.
-        const bool gone = lost;
-        next = queue.Pop(FrameQueue::Clock::now());
+        const bool gone = m_lost;
+        next = m_queue.Pop(FrameQueue::Clock::now());
         if (!next)
         {
-            if (!gone || queue.Size() > 0)
-                return -1;
+            if (!gone || m_queue.Size() > 0)
+                return REVAR_READ_NO_FRAME;
             // Every frame taken before the camera went was handed out; now it counts as closed.
             Close();
-            return -2;
+            return REVAR_READ_NOT_OPEN;
         }
     }
     else
     {
-        next = queue.TakeSpare();
+        next = m_queue.TakeSpare();
         int dropped = 0;
         const FrameSource::ReadStatus status =
-            source->Read(next->grey, next->colour, next->taken, 0, dropped);
+            m_source->Read(next->grey, next->colour, next->taken, 0, dropped);
         if (dropped > 0)
-            queue.AddDropped(dropped);
+            m_queue.AddDropped(dropped);
         if (status != FrameSource::ReadStatus::Frame)
         {
-            queue.Recycle(std::move(next));
+            m_queue.Recycle(std::move(next));
             if (status == FrameSource::ReadStatus::Lost)
             {
                 Close();
-                return -2;
+                return REVAR_READ_NOT_OPEN;
             }
-            return -1;
+            return REVAR_READ_NO_FRAME;
         }
         Analyse(*next);
     }
 
     ReleaseCurrent();
-    current = std::move(next);
-    mapping.SetCameraSize(current->grey.size());
-    const int64_t dropped = queue.Dropped();
-    if (dropped != reportedDrops)
+    m_current = std::move(next);
+    m_mapping.SetCameraSize(m_current->grey.size());
+    const int64_t dropped = m_queue.Dropped();
+    if (dropped != m_reportedDrops)
     {
         RevarLog::Info("%lld frames lost so far: read more often", static_cast<long long>(dropped));
-        reportedDrops = dropped;
+        m_reportedDrops = dropped;
     }
 
     std::memset(info, 0, sizeof(CamFrameInfo));
-    const size_t shots = std::min<size_t>(current->shots.size(), REVAR_MAX_SHOTS);
+    const size_t shots = std::min<size_t>(m_current->shots.size(), REVAR_MAX_SHOTS);
     for (size_t i = 0; i < shots; ++i)
     {
-        const Spot& spot = current->shots[i];
-        const cv::Point2d screen = mapping.Map(cv::Point2d(spot.x, spot.y));
+        const Spot& spot = m_current->shots[i];
+        const cv::Point2d screen = m_mapping.Map(cv::Point2d(spot.x, spot.y));
         CamFrameSlot& slot = info->slot[i];
         slot.ignored = spot.pixels;
-        slot.valid = 1;
+        slot.valid = REVAR_SLOT_SHOT;
         slot.camX = spot.x;
         slot.camY = spot.y;
         slot.screenX = screen.x;
         slot.screenY = screen.y;
     }
-    info->maxLumi = current->maxLumi;
+    info->maxLumi = m_current->maxLumi;
     return int(shots);
 }
 
 cv::Size CameraSession::FrameSize() const
 {
-    if (!source)
+    if (!m_source)
         return cv::Size(0, 0);
-    if (current && !current->grey.empty())
-        return current->grey.size();
-    return source->FrameSize();
+    if (m_current && !m_current->grey.empty())
+        return m_current->grey.size();
+    return m_source->FrameSize();
 }
 
 uint8_t* CameraSession::ColourBuffer()
 {
-    if (!source)
+    if (!m_source)
         return nullptr;
-    if (!colourReady)
+    if (!m_colourReady)
     {
-        if (current)
-            cv::flip(current->colour, colourOut, 0);
+        if (m_current)
+            cv::flip(m_current->colour, m_colourOut, 0);
         else
-            colourOut = cv::Mat::zeros(FrameSize(), CV_8UC3);
-        colourReady = true;
+            m_colourOut = cv::Mat::zeros(FrameSize(), CV_8UC3);
+        m_colourReady = true;
     }
-    return colourOut.data;
+    return m_colourOut.data;
 }
 
 uint8_t* CameraSession::GreyBuffer()
 {
-    if (!source)
+    if (!m_source)
         return nullptr;
-    if (!greyReady)
+    if (!m_greyReady)
     {
-        if (current)
-            cv::flip(current->grey, greyOut, 0);
+        if (m_current)
+            cv::flip(m_current->grey, m_greyOut, 0);
         else
-            greyOut = cv::Mat::zeros(FrameSize(), CV_8UC1);
-        greyReady = true;
+            m_greyOut = cv::Mat::zeros(FrameSize(), CV_8UC1);
+        m_greyReady = true;
     }
-    return greyOut.data;
+    return m_greyOut.data;
 }
 
 uint8_t* CameraSession::SpecialGreyBuffer(int kind)
 {
-    if (kind != 6)
+    if (kind != REVAR_SPECIAL_DETECTION)
     {
-        RevarLog::Error("there is no special picture of kind %d (only 6)", kind);
+        RevarLog::Error("there is no special picture of kind %d (only %d)", kind, REVAR_SPECIAL_DETECTION);
         return nullptr;
     }
-    if (!source)
+    if (!m_source)
         return nullptr;
-    if (!specialReady)
+    if (!m_specialReady)
     {
-        if (current)
+        if (m_current)
         {
             // Black marks what the detection sees as lit; nothing else may be black.
             cv::Mat view, lit;
-            cv::max(current->grey, cv::Scalar(1), view);
-            cv::compare(current->grey, cv::Scalar(current->threshold), lit, cv::CMP_GE);
+            cv::max(m_current->grey, cv::Scalar(1), view);
+            cv::compare(m_current->grey, cv::Scalar(m_current->threshold), lit, cv::CMP_GE);
             view.setTo(cv::Scalar(0), lit);
-            cv::flip(view, specialOut, 0);
+            cv::flip(view, m_specialOut, 0);
         }
         else
-            specialOut = cv::Mat(FrameSize(), CV_8UC1, cv::Scalar(1));
-        specialReady = true;
+            m_specialOut = cv::Mat(FrameSize(), CV_8UC1, cv::Scalar(1));
+        m_specialReady = true;
     }
-    return specialOut.data;
+    return m_specialOut.data;
 }
 
 void CameraSession::SetThreshold(int which, int value)
 {
-    DetectionSettings settings = detector.Settings();
+    DetectionSettings settings = m_detector.Settings();
     int* field = nullptr;
     switch (which)
     {
-    case 1:
+    case REVAR_THRESHOLD_BRIGHTNESS:
         field = &settings.brightness;
         value = std::clamp(value, 0, 255);
         break;
-    case 2:
+    case REVAR_THRESHOLD_MIN_PIXELS:
         field = &settings.minPixels;
         value = std::max(value, 1);
         break;
-    case 3:
+    case REVAR_THRESHOLD_MAX_PIXELS:
         field = &settings.maxPixels;
         value = std::max(value, 1);
         break;
-    case 4:
+    case REVAR_THRESHOLD_MIN_DISTANCE:
         field = &settings.minDistance;
         value = std::max(value, 0);
         break;
@@ -363,22 +363,22 @@ void CameraSession::SetThreshold(int which, int value)
     if (*field == value)
         return;
     *field = value;
-    detector.SetSettings(settings);
+    m_detector.SetSettings(settings);
     RevarLog::Info("threshold %d = %d", which, value);
 }
 
 int CameraSession::Threshold(int which) const
 {
-    const DetectionSettings settings = detector.Settings();
+    const DetectionSettings settings = m_detector.Settings();
     switch (which)
     {
-    case 1:
+    case REVAR_THRESHOLD_BRIGHTNESS:
         return settings.brightness;
-    case 2:
+    case REVAR_THRESHOLD_MIN_PIXELS:
         return settings.minPixels;
-    case 3:
+    case REVAR_THRESHOLD_MAX_PIXELS:
         return settings.maxPixels;
-    case 4:
+    case REVAR_THRESHOLD_MIN_DISTANCE:
         return settings.minDistance;
     default:
         RevarLog::Error("there is no threshold %d (1 to 4)", which);
@@ -388,9 +388,9 @@ int CameraSession::Threshold(int which) const
 
 bool CameraSession::ControlOf(bool cameraSetting, int setting, FrameSource::Control& control) const
 {
-    if (!cameraSetting && setting == 0)
+    if (!cameraSetting && setting == REVAR_FILTER_BRIGHTNESS)
         control = FrameSource::Control::Brightness;
-    else if (cameraSetting && setting == 4)
+    else if (cameraSetting && setting == REVAR_CAMERA_EXPOSURE)
         control = FrameSource::Control::Exposure;
     else
         return false;
@@ -401,83 +401,83 @@ void CameraSession::GetSetting(bool cameraSetting, int setting, ControlRange& ra
 {
     range = ControlRange();
     FrameSource::Control control;
-    if (source && ControlOf(cameraSetting, setting, control))
-        source->QueryControl(control, range);
+    if (m_source && ControlOf(cameraSetting, setting, control))
+        m_source->QueryControl(control, range);
 }
 
 void CameraSession::SetSetting(bool cameraSetting, int setting, int value, int flags)
 {
     FrameSource::Control control;
-    if (!source)
+    if (!m_source)
         RevarLog::Error("no camera is open to take setting %d", setting);
     else if (!ControlOf(cameraSetting, setting, control))
         RevarLog::Info("%s setting %d is not supported", cameraSetting ? "camera" : "filter", setting);
     else
-        source->SetControl(control, value, flags);
+        m_source->SetControl(control, value, flags);
 }
 
 void CameraSession::ShowSettings()
 {
-    if (source)
-        source->ShowSettings();
+    if (m_source)
+        m_source->ShowSettings();
     else
         RevarLog::Error("no camera is open: there are no settings to show");
 }
 
 void CameraSession::SetCorner(int corner, double x, double y)
 {
-    mapping.SetCorner(corner, x, y);
-    if (x < 0 && y < 0 && source)
-        source->CornersReset();
+    m_mapping.SetCorner(corner, x, y);
+    if (x < 0 && y < 0 && m_source)
+        m_source->CornersReset();
 }
 
 void CameraSession::SetScreenResolution(int width, int height)
 {
-    mapping.SetScreenSize(width, height);
-    if (source)
-        source->ScreenSizeChanged(mapping.ScreenSize());
+    m_mapping.SetScreenSize(width, height);
+    if (m_source)
+        m_source->ScreenSizeChanged(m_mapping.ScreenSize());
 }
 
 void CameraSession::PreCalculate()
 {
-    const bool corners = mapping.Recalculate();
-    RevarLog::Info("mapping to %d x %d %s", mapping.ScreenSize().width, mapping.ScreenSize().height,
+    const bool corners = m_mapping.Recalculate();
+    RevarLog::Info("mapping to %d x %d %s", m_mapping.ScreenSize().width, m_mapping.ScreenSize().height,
                    corners ? "from the corners" : "by scaling");
 }
 
 void CameraSession::SaveGreyPicture(int picture)
 {
-    if (picture < 0 || picture > 2)
+    if (picture < REVAR_PICTURE_BLACK || picture > REVAR_PICTURE_BLACK_AGAIN)
     {
         RevarLog::Error("there is no calibration picture %d (0 to 2)", picture);
         return;
     }
     // The newest frame taken, whether or not it was handed out yet.
     cv::Mat grey;
-    if (!(captureThread.joinable() && queue.CopyNewestGrey(grey, FrameQueue::Clock::now())) && current)
-        grey = current->grey;
+    if (!(m_captureThread.joinable() && m_queue.CopyNewestGrey(grey, FrameQueue::Clock::now())) && m_current)
+        grey = m_current->grey;
     if (grey.empty())
         RevarLog::Error("no camera frame to keep as calibration picture %d", picture);
     else
-        finder.SetPicture(picture, grey);
-    if (source)
-        source->GreyPictureSaved(picture);
+        m_finder.SetPicture(picture, grey);
+    if (m_source)
+        m_source->GreyPictureSaved(picture);
 }
 
 void CameraSession::AutoCalibrateStep(int step)
 {
-    if (step == 1)
-        finder.FindArea();
-    else if (step >= 2 && step <= 5)
-        finder.FindEdge(step - 2);
-    else if (step == 6)
+    if (step == REVAR_STEP_FIND_AREA)
+        m_finder.FindArea();
+    else if (step >= REVAR_STEP_TOP_EDGE && step <= REVAR_STEP_LEFT_EDGE)
+        m_finder.FindEdge(step - REVAR_STEP_TOP_EDGE);
+    else if (step == REVAR_STEP_SET_CORNERS)
     {
         std::array<cv::Point2d, 4> corners;
-        if (!finder.Intersect(corners))
+        if (!m_finder.Intersect(corners))
             return;
         for (int i = 0; i < 4; ++i)
         {
-            mapping.SetCorner(i, corners[size_t(i)].x, corners[size_t(i)].y);
+            m_mapping.SetCorner(i, corners[size_t(i)].x, corners[size_t(i)].y);
             RevarLog::Info("corner %d at (%.2f, %.2f)", i, corners[size_t(i)].x, corners[size_t(i)].y);
         }
     }

@@ -44,9 +44,9 @@ public:
     // Takes over an opened source (tests give their own).
     int Open(std::unique_ptr<FrameSource> source);
     void Close();
-    bool IsOpen() const { return bool(source); }
+    bool IsOpen() const { return bool(m_source); }
     void EnableThreading();
-    bool Threaded() const { return threaded; }
+    bool Threaded() const { return m_threaded; }
 
     // -2 not open, -1 no frame ready, -3 no info to fill, else the number of shots of the frame.
     int ReadFrame(CamFrameInfo* info);
@@ -54,7 +54,7 @@ public:
     uint8_t* GreyBuffer();
     uint8_t* SpecialGreyBuffer(int kind);
     cv::Size FrameSize() const;
-    int64_t DroppedFrames() const { return queue.Dropped(); }
+    int64_t DroppedFrames() const { return m_queue.Dropped(); }
 
     void SetThreshold(int which, int value);
     int Threshold(int which) const;
@@ -64,13 +64,13 @@ public:
     void ShowSettings();
 
     void SetCorner(int corner, double x, double y);
-    cv::Point2d Corner(int corner) const { return mapping.Corner(corner); }
+    cv::Point2d Corner(int corner) const { return m_mapping.Corner(corner); }
     void SetScreenResolution(int width, int height);
     void PreCalculate();
 
     void SaveGreyPicture(int picture);
     void AutoCalibrateStep(int step);
-    cv::Point2d LinePoint(int line, int end) const { return finder.LinePoint(line, end); }
+    cv::Point2d LinePoint(int line, int end) const { return m_finder.LinePoint(line, end); }
 
 private:
     bool ControlOf(bool cameraSetting, int setting, FrameSource::Control& control) const;
@@ -81,29 +81,29 @@ private:
     void ReleaseCurrent();
     const Frame* Shown();
 
-    std::vector<V4l2DeviceInfo> devices;
-    bool devicesListed = false;
-    bool simulatorListed = false;
+    std::vector<V4l2DeviceInfo> m_devices;
+    bool m_devicesListed = false;
+    bool m_simulatorListed = false;
 
-    std::unique_ptr<FrameSource> source;
-    bool threaded = false;
-    std::thread captureThread;
-    std::atomic<bool> stopping{false};
-    std::atomic<bool> lost{false};
-    int64_t reportedDrops = 0;
+    std::unique_ptr<FrameSource> m_source;
+    bool m_threaded = false;
+    std::thread m_captureThread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_lost{false};
+    int64_t m_reportedDrops = 0;
 
-    SpotDetector detector;
-    FrameQueue queue{QueueCapacity};
-    ScreenMapping mapping;
-    CornerFinder finder;
+    SpotDetector m_detector;
+    FrameQueue m_queue{QueueCapacity};
+    ScreenMapping m_mapping;
+    CornerFinder m_finder;
 
     // The frame handed out last and its pictures in the bottom-up form of the interface, made when
     // first asked for.
-    std::unique_ptr<Frame> current;
-    cv::Mat colourOut;
-    cv::Mat greyOut;
-    cv::Mat specialOut;
-    bool colourReady = false;
-    bool greyReady = false;
-    bool specialReady = false;
+    std::unique_ptr<Frame> m_current;
+    cv::Mat m_colourOut;
+    cv::Mat m_greyOut;
+    cv::Mat m_specialOut;
+    bool m_colourReady = false;
+    bool m_greyReady = false;
+    bool m_specialReady = false;
 };

@@ -54,26 +54,26 @@ bool CornerFinder::SetPicture(int picture, const cv::Mat& grey)
         RevarLog::Error("calibration picture %d: no grey frame to keep", picture);
         return false;
     }
-    grey.copyTo(pictures[size_t(picture)]);
+    grey.copyTo(m_pictures[size_t(picture)]);
     return true;
 }
 
 bool CornerFinder::HasPicture(int picture) const
 {
-    return picture >= 0 && picture <= 2 && !pictures[size_t(picture)].empty();
+    return picture >= 0 && picture <= 2 && !m_pictures[size_t(picture)].empty();
 }
 
 void CornerFinder::ClearLines()
 {
-    for (EdgeLine& line : lines)
+    for (EdgeLine& line : m_lines)
         line = EdgeLine();
 }
 
 bool CornerFinder::FindArea()
 {
-    areaFound = false;
+    m_areaFound = false;
     ClearLines();
-    rough.fill(Unset);
+    m_rough.fill(Unset);
     for (int k = 0; k < 3; ++k)
     {
         if (!HasPicture(k))
@@ -81,7 +81,7 @@ bool CornerFinder::FindArea()
             RevarLog::Error("corner search: picture %d was not taken", k);
             return false;
         }
-        if (pictures[size_t(k)].size() != pictures[0].size())
+        if (m_pictures[size_t(k)].size() != m_pictures[0].size())
         {
             RevarLog::Error("corner search: the pictures differ in size");
             return false;
@@ -91,9 +91,9 @@ bool CornerFinder::FindArea()
     // What lit up with the white projection and was dark in both black pictures; a lamp or a
     // window is bright in all three and cancels out.
     cv::Mat black, diff;
-    cv::max(pictures[0], pictures[2], black);
-    cv::subtract(pictures[1], black, diff);
-    diff.convertTo(difference, CV_32F);
+    cv::max(m_pictures[0], m_pictures[2], black);
+    cv::subtract(m_pictures[1], black, diff);
+    diff.convertTo(m_difference, CV_32F);
 
     cv::Mat smooth, mask;
     cv::GaussianBlur(diff, smooth, cv::Size(5, 5), 0);
@@ -126,20 +126,20 @@ bool CornerFinder::FindArea()
         return cv::Point2d(*std::max_element(
             hull.begin(), hull.end(), [&score](cv::Point a, cv::Point b) { return score(a) < score(b); }));
     };
-    rough[0] = extreme([](cv::Point p) { return -(p.x + p.y); });
-    rough[1] = extreme([](cv::Point p) { return p.x - p.y; });
-    rough[2] = extreme([](cv::Point p) { return p.y - p.x; });
-    rough[3] = extreme([](cv::Point p) { return p.x + p.y; });
+    m_rough[0] = extreme([](cv::Point p) { return -(p.x + p.y); });
+    m_rough[1] = extreme([](cv::Point p) { return p.x - p.y; });
+    m_rough[2] = extreme([](cv::Point p) { return p.y - p.x; });
+    m_rough[3] = extreme([](cv::Point p) { return p.x + p.y; });
 
     cv::Mat inside = cv::Mat::zeros(mask.size(), CV_8UC1);
     cv::drawContours(inside, contours, int(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
     cv::erode(inside, inside, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
-    contrast = cv::mean(diff, inside)[0];
-    areaFound = true;
+    m_contrast = cv::mean(diff, inside)[0];
+    m_areaFound = true;
     RevarLog::Info("corner search: screen area with contrast %.0f, rough corners (%.0f, %.0f) (%.0f, %.0f) "
                    "(%.0f, %.0f) (%.0f, %.0f)",
-                   contrast, rough[0].x, rough[0].y, rough[1].x, rough[1].y, rough[2].x, rough[2].y,
-                   rough[3].x, rough[3].y);
+                   m_contrast, m_rough[0].x, m_rough[0].y, m_rough[1].x, m_rough[1].y, m_rough[2].x,
+                   m_rough[2].y, m_rough[3].x, m_rough[3].y);
     return true;
 }
 
@@ -155,7 +155,7 @@ bool CornerFinder::MeasureCrossing(const float* profile, int length, double& pos
     }
     outside /= LevelSamples;
     inside /= LevelSamples;
-    if (inside - outside < std::max(8.0, 0.25 * contrast))
+    if (inside - outside < std::max(8.0, 0.25 * m_contrast))
         return false;
     const double half = (inside + outside) / 2;
 
@@ -181,22 +181,22 @@ bool CornerFinder::FindEdge(int lineNumber)
         RevarLog::Error("there is no edge line %d (0 to 3)", lineNumber);
         return false;
     }
-    EdgeLine& line = lines[size_t(lineNumber)];
+    EdgeLine& line = m_lines[size_t(lineNumber)];
     line = EdgeLine();
-    if (!areaFound)
+    if (!m_areaFound)
     {
         RevarLog::Error("corner search: the screen area was not found (step 1)");
         return false;
     }
 
     const EdgeLayout& layout = Edges[lineNumber];
-    const cv::Point2d a = rough[size_t(layout.from)];
-    const cv::Point2d b = rough[size_t(layout.to)];
+    const cv::Point2d a = m_rough[size_t(layout.from)];
+    const cv::Point2d b = m_rough[size_t(layout.to)];
     // u runs along the edge, v across it.
     const double ua = layout.horizontal ? a.x : a.y, va = layout.horizontal ? a.y : a.x;
     const double ub = layout.horizontal ? b.x : b.y, vb = layout.horizontal ? b.y : b.x;
-    const int uMax = layout.horizontal ? difference.cols : difference.rows;
-    const int vMax = layout.horizontal ? difference.rows : difference.cols;
+    const int uMax = layout.horizontal ? m_difference.cols : m_difference.rows;
+    const int vMax = layout.horizontal ? m_difference.rows : m_difference.cols;
     if (ub - ua < 4 * MinEdgePoints)
     {
         RevarLog::Error("corner search: edge %d is too short", lineNumber);
@@ -219,7 +219,8 @@ bool CornerFinder::FindEdge(int lineNumber)
             const int v = layout.inside > 0 ? v0 - ProfileReach + k : v0 + ProfileReach - k;
             float sum = 0;
             for (int du = -1; du <= 1; ++du)
-                sum += layout.horizontal ? difference.at<float>(v, u + du) : difference.at<float>(u + du, v);
+                sum +=
+                    layout.horizontal ? m_difference.at<float>(v, u + du) : m_difference.at<float>(u + du, v);
             profile[k] = sum / 3;
         }
         double crossing = 0;
@@ -259,15 +260,15 @@ bool CornerFinder::FindEdge(int lineNumber)
 bool CornerFinder::Intersect(std::array<cv::Point2d, 4>& corners) const
 {
     for (int k = 0; k < 4; ++k)
-        if (!lines[size_t(k)].found)
+        if (!m_lines[size_t(k)].found)
         {
             RevarLog::Error("corner search: edge %d was not found", k);
             return false;
         }
     auto meet = [this](int first, int second, cv::Point2d& at)
     {
-        const EdgeLine& l1 = lines[size_t(first)];
-        const EdgeLine& l2 = lines[size_t(second)];
+        const EdgeLine& l1 = m_lines[size_t(first)];
+        const EdgeLine& l2 = m_lines[size_t(second)];
         const double denominator = l1.direction.cross(l2.direction);
         if (std::abs(denominator) < 1e-6)
             return false;
@@ -288,7 +289,7 @@ bool CornerFinder::Intersect(std::array<cv::Point2d, 4>& corners) const
 
 cv::Point2d CornerFinder::LinePoint(int line, int end) const
 {
-    if (line < 0 || line > 3 || end < 0 || end > 1 || !lines[size_t(line)].found)
+    if (line < 0 || line > 3 || end < 0 || end > 1 || !m_lines[size_t(line)].found)
         return Unset;
-    return lines[size_t(line)].ends[end];
+    return m_lines[size_t(line)].ends[end];
 }

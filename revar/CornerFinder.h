@@ -34,7 +34,7 @@ public:
     // End 0 or 1 of a found edge line; (-1, -1) when not found.
     cv::Point2d LinePoint(int line, int end) const;
     // Rough corners of the area found in step 1 (same order as the corners).
-    const std::array<cv::Point2d, 4>& RoughCorners() const { return rough; }
+    const std::array<cv::Point2d, 4>& RoughCorners() const { return m_rough; }
 
 private:
     struct EdgeLine
@@ -48,10 +48,10 @@ private:
     void ClearLines();
     bool MeasureCrossing(const float* profile, int length, double& position) const;
 
-    std::array<cv::Mat, 3> pictures;
-    cv::Mat difference; // white minus the brighter of the two blacks, as float
-    bool areaFound = false;
-    double contrast = 0;
-    std::array<cv::Point2d, 4> rough;
-    std::array<EdgeLine, 4> lines;
+    std::array<cv::Mat, 3> m_pictures;
+    cv::Mat m_difference; // white minus the brighter of the two blacks, as float
+    bool m_areaFound = false;
+    double m_contrast = 0;
+    std::array<cv::Point2d, 4> m_rough;
+    std::array<EdgeLine, 4> m_lines;
 };

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-FrameQueue::FrameQueue(size_t size) : capacity(std::max<size_t>(1, size)) {}
+FrameQueue::FrameQueue(size_t size) : m_capacity(std::max<size_t>(1, size)) {}
 
 FrameQueue::~FrameQueue() = default;
 
 std::unique_ptr<Frame> FrameQueue::TakeSpare()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (spare.empty())
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_spare.empty())
         return std::make_unique<Frame>();
-    std::unique_ptr<Frame> frame = std::move(spare.back());
-    spare.pop_back();
+    std::unique_ptr<Frame> frame = std::move(m_spare.back());
+    m_spare.pop_back();
     return frame;
 }
 
@@ -22,38 +22,38 @@ void FrameQueue::Recycle(std::unique_ptr<Frame> frame)
 {
     if (!frame)
         return;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // More spares than the queue can hold would only be memory nobody uses.
-    if (spare.size() <= capacity)
-        spare.push_back(std::move(frame));
+    if (m_spare.size() <= m_capacity)
+        m_spare.push_back(std::move(frame));
 }
 
 void FrameQueue::Push(std::unique_ptr<Frame> frame)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    frames.push_back(std::move(frame));
-    while (frames.size() > capacity)
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_frames.push_back(std::move(frame));
+    while (m_frames.size() > m_capacity)
     {
-        spare.push_back(std::move(frames.front()));
-        frames.pop_front();
-        ++dropped;
+        m_spare.push_back(std::move(m_frames.front()));
+        m_frames.pop_front();
+        ++m_dropped;
     }
 }
 
 std::unique_ptr<Frame> FrameQueue::Pop(Clock::time_point now)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (frames.empty() || frames.front()->taken > now)
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_frames.empty() || m_frames.front()->taken > now)
         return nullptr;
-    std::unique_ptr<Frame> frame = std::move(frames.front());
-    frames.pop_front();
+    std::unique_ptr<Frame> frame = std::move(m_frames.front());
+    m_frames.pop_front();
     return frame;
 }
 
 bool FrameQueue::CopyNewestGrey(cv::Mat& grey, Clock::time_point now) const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame)
         if ((*frame)->taken <= now)
         {
             (*frame)->grey.copyTo(grey);
@@ -64,26 +64,26 @@ bool FrameQueue::CopyNewestGrey(cv::Mat& grey, Clock::time_point now) const
 
 size_t FrameQueue::Size() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return frames.size();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_frames.size();
 }
 
 void FrameQueue::AddDropped(int64_t count)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    dropped += count;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropped += count;
 }
 
 int64_t FrameQueue::Dropped() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return dropped;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
 }
 
 void FrameQueue::Clear()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    frames.clear();
-    spare.clear();
-    dropped = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_frames.clear();
+    m_spare.clear();
+    m_dropped = 0;
 }

@@ -21,10 +21,10 @@ class Mat;
 class FrameQueue
 {
 public:
-    explicit FrameQueue(size_t capacity);
+    explicit FrameQueue(size_t m_capacity);
     ~FrameQueue();
 
-    size_t Capacity() const { return capacity; }
+    size_t Capacity() const { return m_capacity; }
     // A frame to fill: a used one when there is one.
     std::unique_ptr<Frame> TakeSpare();
     void Recycle(std::unique_ptr<Frame> frame);
@@ -45,9 +45,9 @@ public:
     void Clear();
 
 private:
-    const size_t capacity;
-    mutable std::mutex mutex;
-    std::deque<std::unique_ptr<Frame>> frames;
-    std::vector<std::unique_ptr<Frame>> spare;
-    int64_t dropped = 0;
+    const size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::deque<std::unique_ptr<Frame>> m_frames;
+    std::vector<std::unique_ptr<Frame>> m_spare;
+    int64_t m_dropped = 0;
 };

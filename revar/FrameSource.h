@@ -14,7 +14,7 @@ struct ControlRange
     int step = 0;
     int value = 0;
     int defaultValue = 0;
-    int flags = 0; // 1 automatic, 2 manual
+    int flags = 0; // REVAR_SETTING_AUTOMATIC or REVAR_SETTING_MANUAL
 };
 
 // Where frames come from: a real camera or the simulator. One thread at a time reads frames; the

@@ -31,11 +31,66 @@ extern "C"
 #define REVAR_MAX_SHOTS 8
 #define REVAR_NAME_SIZE 64
 
+/* Results of CamInit besides > 0 (open). */
+#define REVAR_INIT_FAILED -1
+#define REVAR_INIT_REFUSED -2 /* no permission to the device, or another program uses it */
+
+/* Results of CamReadFrame besides >= 0 (one frame taken, its number of shots). */
+#define REVAR_READ_NO_FRAME -1
+#define REVAR_READ_NOT_OPEN -2
+#define REVAR_READ_BAD_ARGUMENT -3
+
+/* CamFrameSlot.valid of a slot that holds a shot. */
+#define REVAR_SLOT_SHOT 1
+
+/* Kinds of CamGetSpecialGreyBuf. */
+#define REVAR_SPECIAL_DETECTION 6 /* pixels at or above the brightness threshold black, others grey */
+
+/* Thresholds of CamSetThreshold and CamGetThresholds. */
+#define REVAR_THRESHOLD_BRIGHTNESS 1   /* brightness at or above which a pixel is lit, 0-255 */
+#define REVAR_THRESHOLD_MIN_PIXELS 2   /* smallest spot */
+#define REVAR_THRESHOLD_MAX_PIXELS 3   /* largest spot; larger lit areas are no laser */
+#define REVAR_THRESHOLD_MIN_DISTANCE 4 /* spots closer than this many pixels merge into one */
+
+/* Setting numbers of the filter and camera setting calls. */
+#define REVAR_FILTER_BRIGHTNESS 0
+#define REVAR_CAMERA_EXPOSURE 4
+/* Flags of the setting calls. */
+#define REVAR_SETTING_PLAIN 0     /* a plain change */
+#define REVAR_SETTING_AUTOMATIC 1 /* the driver sets the value itself */
+#define REVAR_SETTING_MANUAL 2    /* the value holds as set */
+
+/* Corners of the projected screen, in the order of CamSetCorner. */
+#define REVAR_CORNER_TOP_LEFT 0
+#define REVAR_CORNER_TOP_RIGHT 1
+#define REVAR_CORNER_BOTTOM_LEFT 2
+#define REVAR_CORNER_BOTTOM_RIGHT 3
+#define REVAR_CORNER_UNSET -1 /* both coordinates: the corner is not known */
+
+/* Pictures of CamSaveGrayImage, in the order they are taken. */
+#define REVAR_PICTURE_BLACK 0
+#define REVAR_PICTURE_WHITE 1
+#define REVAR_PICTURE_BLACK_AGAIN 2
+
+/* Steps of CamAutoCalibrateStep. The edge of line n is found by step REVAR_STEP_TOP_EDGE + n. */
+#define REVAR_STEP_FIND_AREA 1
+#define REVAR_STEP_TOP_EDGE 2
+#define REVAR_STEP_RIGHT_EDGE 3
+#define REVAR_STEP_BOTTOM_EDGE 4
+#define REVAR_STEP_LEFT_EDGE 5
+#define REVAR_STEP_SET_CORNERS 6
+
+/* Detected edge lines of CamGetDetectedLinePointX/Y. */
+#define REVAR_LINE_TOP 0
+#define REVAR_LINE_RIGHT 1
+#define REVAR_LINE_BOTTOM 2
+#define REVAR_LINE_LEFT 3
+
 #pragma pack(push, 4)
     typedef struct CamFrameSlot
     {
         int ignored; /* the spot's pixel count, for diagnostics */
-        int valid;   /* 1 = a shot appeared in this frame */
+        int valid;   /* REVAR_SLOT_SHOT: a shot appeared in this frame */
         double camX;
         double camY;
         double screenX;
@@ -61,26 +116,26 @@ extern "C"
     REVAR_API void CamGetNameOfDevice(char* name, int index);
     REVAR_API void CamGetName(char* name);
 
-    /* > 0 open, -2 the system refuses the device (permission, busy), -1 any other failure. */
+    /* > 0 open, else REVAR_INIT_REFUSED or REVAR_INIT_FAILED. */
     REVAR_API int CamInit(int camera, int width, int height);
     REVAR_API void CamFree(void);
 
-    /* -2 not open, -1 no frame ready, -3 bad argument, >= 0 one frame taken (the number of shots). */
+    /* >= 0 one frame taken (the number of shots), else one of REVAR_READ_*. */
     REVAR_API int CamReadFrame(CamFrameInfo* info);
     /* Buffers of the last frame taken, valid until the next CamReadFrame; null while closed. */
     REVAR_API unsigned char* CamGetColourBuf(void);
     REVAR_API unsigned char* CamGetGreyBuf(void);
-    /* Kind 6: the detection view, pixels at or above the brightness threshold black (0), others grey. */
+    /* kind: REVAR_SPECIAL_DETECTION; other kinds give null. */
     REVAR_API unsigned char* CamGetSpecialGreyBuf(int kind);
     REVAR_API int CamGetXMax(void);
     REVAR_API int CamGetYMax(void);
 
-    /* which: 1 brightness threshold, 2 min spot pixels, 3 max spot pixels, 4 min distance (pixels). */
+    /* which: one of REVAR_THRESHOLD_*; CamGetThresholds gives -1 for an unknown one. */
     REVAR_API void CamSetThreshold(int which, int value);
     REVAR_API int CamGetThresholds(int which);
 
-    /* Filter setting 0 is the brightness, camera setting 4 the exposure; others report an empty range.
-       flags: 0 a plain change, 1 automatic, 2 manual. */
+    /* Filter setting REVAR_FILTER_BRIGHTNESS and camera setting REVAR_CAMERA_EXPOSURE; others report an
+       empty range. flags: one of REVAR_SETTING_*. */
     REVAR_API void CamGetFilterSetting(int setting, int* min, int* max, int* step, int* value,
                                        int* defaultValue, int* flags);
     REVAR_API void CamGetCameraSetting(int setting, int* min, int* max, int* step, int* value,
@@ -89,20 +144,20 @@ extern "C"
     REVAR_API void CamSetCameraSetting(int setting, int value, int flags);
     REVAR_API void CamShowSettings(void);
 
-    /* Corners of the projected screen in camera pixels: 0 top-left, 1 top-right, 2 bottom-left,
-       3 bottom-right. (-1, -1) unsets a corner; the getters return a negative value for an unset one. */
+    /* Corners (REVAR_CORNER_*) of the projected screen in camera pixels. (REVAR_CORNER_UNSET,
+       REVAR_CORNER_UNSET) unsets a corner; the getters return a negative value for an unset one. */
     REVAR_API void CamSetCorner(int corner, double x, double y);
     REVAR_API double CamGetCornerX(int corner);
     REVAR_API double CamGetCornerY(int corner);
     REVAR_API void CamSetScreenResolution(int width, int height);
     REVAR_API void CamPreCalculate(void);
 
-    /* Automatic corner search: pictures 0, 1, 2 are taken with the projection black, white, black;
-       step 1 finds the projected area, steps 2-5 its top, right, bottom and left edge, step 6 sets the
-       corners from them. */
+    /* Automatic corner search: the pictures (REVAR_PICTURE_*) are taken with the projection black,
+       white, black; the steps (REVAR_STEP_*) find the projected area, then its four edges, then set
+       the corners from them. */
     REVAR_API void CamSaveGrayImage(int picture);
     REVAR_API void CamAutoCalibrateStep(int step);
-    /* line 0 top, 1 right, 2 bottom, 3 left; end 0 or 1. Negative when not found. */
+    /* line: one of REVAR_LINE_*; end 0 or 1. Negative when not found. */
     REVAR_API double CamGetDetectedLinePointX(int line, int end);
     REVAR_API double CamGetDetectedLinePointY(int line, int end);
 

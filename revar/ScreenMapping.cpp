@@ -22,7 +22,7 @@ double Cross(cv::Point2d a, cv::Point2d b, cv::Point2d c)
 
 ScreenMapping::ScreenMapping()
 {
-    corners.fill(Unset);
+    m_corners.fill(Unset);
     Recalculate();
 }
 
@@ -33,7 +33,7 @@ bool ScreenMapping::SetCorner(int corner, double x, double y)
         RevarLog::Error("corner %d does not exist (0 to 3)", corner);
         return false;
     }
-    cv::Point2d& c = corners[size_t(corner)];
+    cv::Point2d& c = m_corners[size_t(corner)];
     if (!std::isfinite(x) || !std::isfinite(y))
     {
         RevarLog::Error("corner %d refused: not a number", corner);
@@ -41,7 +41,7 @@ bool ScreenMapping::SetCorner(int corner, double x, double y)
     }
     else if (x < 0 || y < 0)
         c = Unset;
-    else if (x > 4.0 * camera.width || y > 4.0 * camera.height)
+    else if (x > 4.0 * m_camera.width || y > 4.0 * m_camera.height)
     {
         RevarLog::Error("corner %d refused: (%.1f, %.1f) lies far outside the camera picture", corner, x, y);
         c = Unset;
@@ -56,12 +56,12 @@ cv::Point2d ScreenMapping::Corner(int corner) const
 {
     if (corner < 0 || corner > 3)
         return Unset;
-    return corners[size_t(corner)];
+    return m_corners[size_t(corner)];
 }
 
 bool ScreenMapping::CornerSet(int corner) const
 {
-    return corner >= 0 && corner <= 3 && corners[size_t(corner)].x >= 0;
+    return corner >= 0 && corner <= 3 && m_corners[size_t(corner)].x >= 0;
 }
 
 void ScreenMapping::SetScreenSize(int width, int height)
@@ -71,20 +71,20 @@ void ScreenMapping::SetScreenSize(int width, int height)
         RevarLog::Error("screen size %d x %d refused", width, height);
         return;
     }
-    screen = cv::Size(width, height);
+    m_screen = cv::Size(width, height);
     Recalculate();
 }
 
 void ScreenMapping::SetCameraSize(cv::Size size)
 {
     if (size.width > 0 && size.height > 0)
-        camera = size;
+        m_camera = size;
     Recalculate();
 }
 
 bool ScreenMapping::Recalculate()
 {
-    useHomography = false;
+    m_useHomography = false;
     for (int i = 0; i < 4; ++i)
         if (!CornerSet(i))
             return false;
@@ -95,9 +95,9 @@ bool ScreenMapping::Recalculate()
     int positive = 0, negative = 0;
     for (int k = 0; k < 4; ++k)
     {
-        const cv::Point2d a = corners[size_t(RoundOrder[k])];
-        const cv::Point2d b = corners[size_t(RoundOrder[(k + 1) % 4])];
-        const cv::Point2d c = corners[size_t(RoundOrder[(k + 2) % 4])];
+        const cv::Point2d a = m_corners[size_t(RoundOrder[k])];
+        const cv::Point2d b = m_corners[size_t(RoundOrder[(k + 1) % 4])];
+        const cv::Point2d c = m_corners[size_t(RoundOrder[(k + 2) % 4])];
         const double turn = Cross(a, b, c);
         positive += turn > 0;
         negative += turn < 0;
@@ -109,22 +109,22 @@ bool ScreenMapping::Recalculate()
         return false;
     }
 
-    const cv::Point2f src[4] = {corners[0], corners[1], corners[2], corners[3]};
+    const cv::Point2f src[4] = {m_corners[0], m_corners[1], m_corners[2], m_corners[3]};
     const cv::Point2f dst[4] = {{0, 0},
-                                {float(screen.width), 0},
-                                {0, float(screen.height)},
-                                {float(screen.width), float(screen.height)}};
+                                {float(m_screen.width), 0},
+                                {0, float(m_screen.height)},
+                                {float(m_screen.width), float(m_screen.height)}};
     const cv::Mat h = cv::getPerspectiveTransform(src, dst);
-    homography = cv::Matx33d(h);
-    useHomography = std::isfinite(cv::norm(h)) && cv::norm(h) > 0;
-    return useHomography;
+    m_homography = cv::Matx33d(h);
+    m_useHomography = std::isfinite(cv::norm(h)) && cv::norm(h) > 0;
+    return m_useHomography;
 }
 
 cv::Point2d ScreenMapping::Map(cv::Point2d p) const
 {
-    if (!useHomography)
-        return cv::Point2d(p.x * screen.width / camera.width, p.y * screen.height / camera.height);
-    const cv::Vec3d q = homography * cv::Vec3d(p.x, p.y, 1);
+    if (!m_useHomography)
+        return cv::Point2d(p.x * m_screen.width / m_camera.width, p.y * m_screen.height / m_camera.height);
+    const cv::Vec3d q = m_homography * cv::Vec3d(p.x, p.y, 1);
     double w = q[2];
     if (std::abs(w) < 1e-12)
         w = std::copysign(1e-12, w);

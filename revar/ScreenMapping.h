@@ -19,20 +19,20 @@ public:
     cv::Point2d Corner(int corner) const;
     bool CornerSet(int corner) const;
     void SetScreenSize(int width, int height);
-    cv::Size ScreenSize() const { return screen; }
+    cv::Size ScreenSize() const { return m_screen; }
     void SetCameraSize(cv::Size size);
 
     // Recomputes the mapping from the corners and sizes; called by every setter, so the mapping is
     // never stale. Returns whether the corners give a homography.
     bool Recalculate();
-    bool UsesCorners() const { return useHomography; }
+    bool UsesCorners() const { return m_useHomography; }
 
     cv::Point2d Map(cv::Point2d camera) const;
 
 private:
-    std::array<cv::Point2d, 4> corners;
-    cv::Size screen{1920, 1080};
-    cv::Size camera{640, 480};
-    cv::Matx33d homography;
-    bool useHomography = false;
+    std::array<cv::Point2d, 4> m_corners;
+    cv::Size m_screen{1920, 1080};
+    cv::Size m_camera{640, 480};
+    cv::Matx33d m_homography;
+    bool m_useHomography = false;
 };

@@ -1,6 +1,7 @@
 #include "SimulatedCamera.h"
 
 #include "Log.h"
+#include "Revar.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -54,7 +55,7 @@ cv::Matx33d ScreenToCamera(cv::Size screen)
 } // namespace
 
 SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
-    : shots(std::move(scenario)), screenToCamera(ScreenToCamera(screenSize))
+    : m_shots(std::move(scenario)), m_screenToCamera(ScreenToCamera(m_screenSize))
 {
     // Share of every pixel that the projected quadrilateral covers, sampled finely along its edges.
     cv::Point2d normals[4];
@@ -78,13 +79,13 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
             d = std::min(d, normals[k].dot(cv::Point2d(x, y) - Corners[size_t(RoundOrder[k])]));
         return d;
     };
-    coverage.create(Height, Width, CV_32F);
-    room.create(Height, Width, CV_32F);
+    m_coverage.create(Height, Width, CV_32F);
+    m_room.create(Height, Width, CV_32F);
     constexpr int Sub = 16;
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
         {
-            room.at<float>(y, x) = float(14 + 6 * Falloff(x, y, Width, Height));
+            m_room.at<float>(y, x) = float(14 + 6 * Falloff(x, y, Width, Height));
             const double d = distanceInside(x, y);
             float share = d >= 0.75 ? 1.f : 0.f;
             if (std::abs(d) < 0.75)
@@ -95,22 +96,22 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
                         inside += distanceInside(x - 0.5 + (i + 0.5) / Sub, y - 0.5 + (j + 0.5) / Sub) >= 0;
                 share = float(inside) / (Sub * Sub);
             }
-            coverage.at<float>(y, x) = share;
+            m_coverage.at<float>(y, x) = share;
         }
     // A projector is never quite sharp.
-    cv::GaussianBlur(coverage, coverage, cv::Size(5, 5), 0.7);
+    cv::GaussianBlur(m_coverage, m_coverage, cv::Size(5, 5), 0.7);
 
     // A pool of camera noise; each frame takes it from a random place.
     std::normal_distribution<double> gauss(0, NoiseSigma);
-    noise.resize(size_t(Width) * Height + 65536);
-    for (int8_t& n : noise)
-        n = int8_t(std::clamp(std::lround(gauss(random)), -100L, 100L));
+    m_noise.resize(size_t(Width) * Height + 65536);
+    for (int8_t& n : m_noise)
+        n = int8_t(std::clamp(std::lround(gauss(m_random)), -100L, 100L));
     // Ready before the first frame, so that no frame comes late.
     for (Screen screen : {Screen::Grey, Screen::Black, Screen::White})
         Background(screen);
-    RevarLog::Info("simulated camera opened with %zu shots", shots.size());
+    RevarLog::Info("simulated camera opened with %zu shots", m_shots.size());
     // The scenario's clock starts now that the camera is ready.
-    start = std::chrono::steady_clock::now();
+    m_start = std::chrono::steady_clock::now();
 }
 
 const std::array<cv::Point2d, 4>& SimulatedCamera::TrueCorners()
@@ -120,21 +121,21 @@ const std::array<cv::Point2d, 4>& SimulatedCamera::TrueCorners()
 
 cv::Point2d SimulatedCamera::CameraPoint(cv::Point2d p)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const cv::Vec3d q = screenToCamera * cv::Vec3d(p.x, p.y, 1);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const cv::Vec3d q = m_screenToCamera * cv::Vec3d(p.x, p.y, 1);
     return cv::Point2d(q[0] / q[2], q[1] / q[2]);
 }
 
 double SimulatedCamera::ElapsedMs() const
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
 }
 
 SimulatedCamera::Screen SimulatedCamera::ScreenAt(double timeMs)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Screen screen = Screen::Grey;
-    for (const auto& change : screenChanges)
+    for (const auto& change : m_screenChanges)
         if (change.first <= timeMs)
             screen = change.second;
     return screen;
@@ -143,8 +144,8 @@ SimulatedCamera::Screen SimulatedCamera::ScreenAt(double timeMs)
 void SimulatedCamera::ChangeScreen(Screen screen)
 {
     const double when = ElapsedMs() + ProjectorLagMs;
-    std::lock_guard<std::mutex> lock(mutex);
-    screenChanges.emplace_back(when, screen);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_screenChanges.emplace_back(when, screen);
 }
 
 void SimulatedCamera::CornersReset()
@@ -155,7 +156,7 @@ void SimulatedCamera::CornersReset()
 void SimulatedCamera::GreyPictureSaved(int picture)
 {
     static constexpr Screen next[3] = {Screen::White, Screen::Black, Screen::Grey};
-    if (picture >= 0 && picture <= 2)
+    if (picture >= REVAR_PICTURE_BLACK && picture <= REVAR_PICTURE_BLACK_AGAIN)
         ChangeScreen(next[picture]);
 }
 
@@ -163,24 +164,24 @@ void SimulatedCamera::ScreenSizeChanged(cv::Size size)
 {
     if (size.width <= 0 || size.height <= 0)
         return;
-    std::lock_guard<std::mutex> lock(mutex);
-    screenSize = size;
-    screenToCamera = ScreenToCamera(size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_screenSize = size;
+    m_screenToCamera = ScreenToCamera(size);
 }
 
 const cv::Mat& SimulatedCamera::Background(Screen screen)
 {
-    cv::Mat& picture = backgrounds[size_t(screen)];
+    cv::Mat& picture = m_backgrounds[size_t(screen)];
     if (picture.empty())
     {
         picture.create(Height, Width, CV_8UC1);
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x)
             {
-                const float r = room.at<float>(y, x);
+                const float r = m_room.at<float>(y, x);
                 const double level = ScreenLevel(screen, Falloff(x, y, Width, Height));
                 picture.at<uint8_t>(y, x) =
-                    cv::saturate_cast<uint8_t>(r + coverage.at<float>(y, x) * (level - r));
+                    cv::saturate_cast<uint8_t>(r + m_coverage.at<float>(y, x) * (level - r));
             }
     }
     return picture;
@@ -192,16 +193,16 @@ void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour
     const cv::Mat& background = Background(ScreenAt(taken));
     grey.create(Height, Width, CV_8UC1);
     const size_t count = size_t(Width) * Height;
-    const size_t offset = std::uniform_int_distribution<size_t>(0, noise.size() - count)(random);
+    const size_t offset = std::uniform_int_distribution<size_t>(0, m_noise.size() - count)(m_random);
     const uint8_t* b = background.ptr<uint8_t>();
-    const int8_t* n = noise.data() + offset;
+    const int8_t* n = m_noise.data() + offset;
     uint8_t* g = grey.ptr<uint8_t>();
     for (size_t i = 0; i < count; ++i)
         g[i] = uint8_t(std::clamp(int(b[i]) + int(n[i]), 0, 255));
     cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
 
     // A pulse shows in every frame whose exposure it overlaps.
-    for (const ScenarioShot& shot : shots)
+    for (const ScenarioShot& shot : m_shots)
         if (shot.timeMs < taken && shot.timeMs + shot.durationMs > taken - FramePeriodMs)
             DrawSpot(CameraPoint(cv::Point2d(shot.x, shot.y)), grey, colour);
 }
@@ -238,14 +239,15 @@ void SimulatedCamera::DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colou
 
 SimulatedCamera::Clock::time_point SimulatedCamera::TimeOf(double ms) const
 {
-    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    return m_start +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
 }
 
 FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken,
                                               int timeoutMs, int& dropped)
 {
     const double now = ElapsedMs();
-    const double due = nextFrame * FramePeriodMs;
+    const double due = m_nextFrame * FramePeriodMs;
     if (due > now)
     {
         if (timeoutMs <= 0)
@@ -266,14 +268,14 @@ FrameSource::ReadStatus SimulatedCamera::Read(cv::Mat& grey, cv::Mat& colour, Cl
     {
         // Nobody read for a while: like a driver, keep only the last few frames.
         const int64_t latest = int64_t(now / FramePeriodMs);
-        if (latest - nextFrame + 1 > DriverBuffers)
+        if (latest - m_nextFrame + 1 > DriverBuffers)
         {
-            dropped += int(latest - DriverBuffers + 1 - nextFrame);
-            nextFrame = latest - DriverBuffers + 1;
+            dropped += int(latest - DriverBuffers + 1 - m_nextFrame);
+            m_nextFrame = latest - DriverBuffers + 1;
         }
     }
-    taken = TimeOf(nextFrame * FramePeriodMs);
-    Render(nextFrame++, grey, colour);
+    taken = TimeOf(m_nextFrame * FramePeriodMs);
+    Render(m_nextFrame++, grey, colour);
     return ReadStatus::Frame;
 }
 

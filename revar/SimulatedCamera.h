@@ -68,18 +68,18 @@ private:
     const cv::Mat& Background(Screen screen);
     void DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour);
 
-    const std::vector<ScenarioShot> shots;
-    std::chrono::steady_clock::time_point start; // set when the camera is ready
-    int64_t nextFrame = 1;
+    const std::vector<ScenarioShot> m_shots;
+    std::chrono::steady_clock::time_point m_start; // set when the camera is ready
+    int64_t m_nextFrame = 1;
 
-    std::mutex mutex; // guards what the caller changes while the capture thread renders
-    std::vector<std::pair<double, Screen>> screenChanges;
-    cv::Size screenSize{1920, 1080};
-    cv::Matx33d screenToCamera;
+    std::mutex m_mutex; // guards what the caller changes while the capture thread renders
+    std::vector<std::pair<double, Screen>> m_screenChanges;
+    cv::Size m_screenSize{1920, 1080};
+    cv::Matx33d m_screenToCamera;
 
-    cv::Mat coverage; // share of each pixel covered by the projected screen
-    cv::Mat room;     // brightness of the dark room
-    std::array<cv::Mat, 3> backgrounds;
-    std::vector<int8_t> noise;
-    std::mt19937 random{20240611};
+    cv::Mat m_coverage; // share of each pixel covered by the projected screen
+    cv::Mat m_room;     // brightness of the dark room
+    std::array<cv::Mat, 3> m_backgrounds;
+    std::vector<int8_t> m_noise;
+    std::mt19937 m_random{20240611};
 };

@@ -69,75 +69,75 @@ int Find(std::vector<int>& parent, int i)
 
 void SpotDetector::SetSettings(const DetectionSettings& settings)
 {
-    std::lock_guard<std::mutex> lock(settingsMutex);
-    pending = settings;
-    settingsChanged = true;
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    m_pending = settings;
+    m_settingsChanged = true;
 }
 
 DetectionSettings SpotDetector::Settings() const
 {
-    std::lock_guard<std::mutex> lock(settingsMutex);
-    return pending;
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    return m_pending;
 }
 
 void SpotDetector::Restart()
 {
-    std::lock_guard<std::mutex> lock(settingsMutex);
-    settingsChanged = true;
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    m_settingsChanged = true;
 }
 
 int SpotDetector::Process(const cv::Mat& grey, std::vector<Spot>& shots, int* usedThreshold)
 {
     shots.clear();
     {
-        std::lock_guard<std::mutex> lock(settingsMutex);
-        if (settingsChanged)
+        std::lock_guard<std::mutex> lock(m_settingsMutex);
+        if (m_settingsChanged)
         {
-            active = pending;
-            settingsChanged = false;
-            primed = false;
+            m_active = m_pending;
+            m_settingsChanged = false;
+            m_primed = false;
         }
     }
     if (usedThreshold)
-        *usedThreshold = active.brightness;
-    current.clear();
-    largeAreas.clear();
+        *usedThreshold = m_active.brightness;
+    m_current.clear();
+    m_largeAreas.clear();
     if (grey.empty() || grey.type() != CV_8UC1)
         return 0;
 
     // The usual frame has nothing lit: one pass over the picture decides that.
     const int maxLumi = RowMaxima(grey);
-    if (maxLumi >= active.brightness)
+    if (maxLumi >= m_active.brightness)
     {
-        FindLitBoxes(grey, active.brightness);
-        for (const cv::Rect& box : boxes)
+        FindLitBoxes(grey, m_active.brightness);
+        for (const cv::Rect& box : m_boxes)
             SearchBox(grey, box);
         DropSpotsNearLargeAreas();
         MergeCloseSpots();
     }
 
-    if (primed)
+    if (m_primed)
     {
-        for (const Spot& spot : current)
+        for (const Spot& spot : m_current)
             if (IsNew(spot))
                 shots.push_back(spot);
         std::sort(shots.begin(), shots.end(), Brighter);
         if (shots.size() > size_t(MaxShots))
             shots.resize(MaxShots);
     }
-    previous = current;
-    primed = true;
+    m_previous = m_current;
+    m_primed = true;
     return maxLumi;
 }
 
 int SpotDetector::RowMaxima(const cv::Mat& grey)
 {
-    rowMax.resize(size_t(grey.rows));
+    m_rowMax.resize(size_t(grey.rows));
     uint8_t overall = 0;
     for (int y = 0; y < grey.rows; ++y)
     {
-        rowMax[size_t(y)] = RowMax(grey.ptr<uint8_t>(y), grey.cols);
-        overall = std::max(overall, rowMax[size_t(y)]);
+        m_rowMax[size_t(y)] = RowMax(grey.ptr<uint8_t>(y), grey.cols);
+        overall = std::max(overall, m_rowMax[size_t(y)]);
     }
     return overall;
 }
@@ -146,61 +146,61 @@ int SpotDetector::RowMaxima(const cv::Mat& grey)
 // wholly inside one band and one run, so the boxes can be searched one by one.
 void SpotDetector::FindLitBoxes(const cv::Mat& grey, int threshold)
 {
-    boxes.clear();
-    colMax.resize(size_t(grey.cols));
+    m_boxes.clear();
+    m_colMax.resize(size_t(grey.cols));
     int y = 0;
     while (y < grey.rows)
     {
-        if (rowMax[size_t(y)] < threshold)
+        if (m_rowMax[size_t(y)] < threshold)
         {
             ++y;
             continue;
         }
         const int y0 = y;
-        std::fill(colMax.begin(), colMax.end(), uint8_t(0));
-        while (y < grey.rows && rowMax[size_t(y)] >= threshold)
-            ColumnMax(colMax.data(), grey.ptr<uint8_t>(y++), grey.cols);
+        std::fill(m_colMax.begin(), m_colMax.end(), uint8_t(0));
+        while (y < grey.rows && m_rowMax[size_t(y)] >= threshold)
+            ColumnMax(m_colMax.data(), grey.ptr<uint8_t>(y++), grey.cols);
         int x = 0;
         while (x < grey.cols)
         {
-            if (colMax[size_t(x)] < threshold)
+            if (m_colMax[size_t(x)] < threshold)
             {
                 ++x;
                 continue;
             }
             const int x0 = x;
-            while (x < grey.cols && colMax[size_t(x)] >= threshold)
+            while (x < grey.cols && m_colMax[size_t(x)] >= threshold)
                 ++x;
-            boxes.emplace_back(x0, y0, x - x0, y - y0);
+            m_boxes.emplace_back(x0, y0, x - x0, y - y0);
         }
     }
-    if (boxes.size() > MaxBoxes)
+    if (m_boxes.size() > MaxBoxes)
     {
-        cv::Rect all = boxes.front();
-        for (const cv::Rect& box : boxes)
+        cv::Rect all = m_boxes.front();
+        for (const cv::Rect& box : m_boxes)
             all |= box;
-        boxes.assign(1, all);
+        m_boxes.assign(1, all);
     }
 }
 
 void SpotDetector::SearchBox(const cv::Mat& grey, const cv::Rect& box)
 {
-    const int threshold = active.brightness;
+    const int threshold = m_active.brightness;
     const cv::Mat roi = grey(box);
-    cv::compare(roi, cv::Scalar(threshold), mask, cv::CMP_GE);
-    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+    cv::compare(roi, cv::Scalar(threshold), m_mask, cv::CMP_GE);
+    const int count = cv::connectedComponentsWithStats(m_mask, m_labels, m_stats, m_centroids, 8, CV_32S);
     for (int label = 1; label < count; ++label)
     {
-        const int area = stats.at<int>(label, cv::CC_STAT_AREA);
-        const cv::Rect bounds(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
-                              stats.at<int>(label, cv::CC_STAT_WIDTH),
-                              stats.at<int>(label, cv::CC_STAT_HEIGHT));
-        if (area > active.maxPixels)
+        const int area = m_stats.at<int>(label, cv::CC_STAT_AREA);
+        const cv::Rect bounds(
+            m_stats.at<int>(label, cv::CC_STAT_LEFT), m_stats.at<int>(label, cv::CC_STAT_TOP),
+            m_stats.at<int>(label, cv::CC_STAT_WIDTH), m_stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        if (area > m_active.maxPixels)
         {
-            largeAreas.push_back(bounds + box.tl());
+            m_largeAreas.push_back(bounds + box.tl());
             continue;
         }
-        if (area < active.minPixels)
+        if (area < m_active.minPixels)
             continue;
 
         // Weighting by the brightness above the threshold lets the partly lit rim pixels place the
@@ -209,7 +209,7 @@ void SpotDetector::SearchBox(const cv::Mat& grey, const cv::Rect& box)
         int peak = 0;
         for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
         {
-            const int* l = labels.ptr<int>(y);
+            const int* l = m_labels.ptr<int>(y);
             const uint8_t* p = roi.ptr<uint8_t>(y);
             for (int x = bounds.x; x < bounds.x + bounds.width; ++x)
             {
@@ -229,18 +229,18 @@ void SpotDetector::SearchBox(const cv::Mat& grey, const cv::Rect& box)
         spot.peak = peak;
         spot.weight = sum;
         spot.radius = std::sqrt(area / CV_PI);
-        current.push_back(spot);
+        m_current.push_back(spot);
     }
 }
 
 void SpotDetector::DropSpotsNearLargeAreas()
 {
-    if (largeAreas.empty())
+    if (m_largeAreas.empty())
         return;
     auto nearLarge = [this](const Spot& spot)
     {
         const double margin = LargeAreaMargin + spot.radius;
-        for (const cv::Rect& area : largeAreas)
+        for (const cv::Rect& area : m_largeAreas)
         {
             if (spot.x >= area.x - margin && spot.x <= area.x + area.width - 1 + margin &&
                 spot.y >= area.y - margin && spot.y <= area.y + area.height - 1 + margin)
@@ -248,34 +248,34 @@ void SpotDetector::DropSpotsNearLargeAreas()
         }
         return false;
     };
-    current.erase(std::remove_if(current.begin(), current.end(), nearLarge), current.end());
+    m_current.erase(std::remove_if(m_current.begin(), m_current.end(), nearLarge), m_current.end());
 }
 
 void SpotDetector::MergeCloseSpots()
 {
-    if (current.size() > MaxSpots)
+    if (m_current.size() > MaxSpots)
     {
-        std::partial_sort(current.begin(), current.begin() + MaxSpots, current.end(), Brighter);
-        current.resize(MaxSpots);
+        std::partial_sort(m_current.begin(), m_current.begin() + MaxSpots, m_current.end(), Brighter);
+        m_current.resize(MaxSpots);
     }
-    const double minDistance = active.minDistance;
-    const size_t n = current.size();
+    const double minDistance = m_active.minDistance;
+    const size_t n = m_current.size();
     if (n < 2 || minDistance <= 0)
         return;
 
-    groups.resize(n);
-    std::iota(groups.begin(), groups.end(), 0);
+    m_groups.resize(n);
+    std::iota(m_groups.begin(), m_groups.end(), 0);
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (std::hypot(current[i].x - current[j].x, current[i].y - current[j].y) < minDistance)
-                groups[size_t(Find(groups, int(i)))] = Find(groups, int(j));
+            if (std::hypot(m_current[i].x - m_current[j].x, m_current[i].y - m_current[j].y) < minDistance)
+                m_groups[size_t(Find(m_groups, int(i)))] = Find(m_groups, int(j));
 
     std::vector<Spot> merged;
     std::vector<int> slotOfRoot(n, -1);
     for (size_t i = 0; i < n; ++i)
     {
-        const int root = Find(groups, int(i));
-        const Spot& s = current[i];
+        const int root = Find(m_groups, int(i));
+        const Spot& s = m_current[i];
         if (slotOfRoot[size_t(root)] < 0)
         {
             slotOfRoot[size_t(root)] = int(merged.size());
@@ -298,16 +298,16 @@ void SpotDetector::MergeCloseSpots()
         m.y /= m.weight;
         m.radius = std::sqrt(m.pixels / CV_PI);
     }
-    current.swap(merged);
+    m_current.swap(merged);
 }
 
 // A spot continues the previous frame's spot when it lies within the minimum distance of it, or
 // overlaps it (so that a minimum distance of 0 still gives one shot per pulse).
 bool SpotDetector::IsNew(const Spot& spot) const
 {
-    for (const Spot& before : previous)
+    for (const Spot& before : m_previous)
     {
-        const double reach = std::max<double>(active.minDistance, spot.radius + before.radius + 2);
+        const double reach = std::max<double>(m_active.minDistance, spot.radius + before.radius + 2);
         if (std::hypot(spot.x - before.x, spot.y - before.y) < reach)
             return false;
     }

@@ -28,7 +28,7 @@ public:
     int Process(const cv::Mat& grey, std::vector<Spot>& shots, int* usedThreshold = nullptr);
 
     // Every spot of the last frame processed, after merging.
-    const std::vector<Spot>& Spots() const { return current; }
+    const std::vector<Spot>& Spots() const { return m_current; }
 
 private:
     int RowMaxima(const cv::Mat& grey);
@@ -38,23 +38,23 @@ private:
     void MergeCloseSpots();
     bool IsNew(const Spot& spot) const;
 
-    mutable std::mutex settingsMutex;
-    DetectionSettings pending;
-    bool settingsChanged = true;
+    mutable std::mutex m_settingsMutex;
+    DetectionSettings m_pending;
+    bool m_settingsChanged = true;
 
-    DetectionSettings active;
-    bool primed = false;
-    std::vector<Spot> previous;
-    std::vector<Spot> current;
-    std::vector<cv::Rect> largeAreas;
+    DetectionSettings m_active;
+    bool m_primed = false;
+    std::vector<Spot> m_previous;
+    std::vector<Spot> m_current;
+    std::vector<cv::Rect> m_largeAreas;
 
     // Scratch space kept between frames so that a frame allocates nothing.
-    std::vector<uint8_t> rowMax;
-    std::vector<uint8_t> colMax;
-    std::vector<cv::Rect> boxes;
-    std::vector<int> groups;
-    cv::Mat mask;
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat centroids;
+    std::vector<uint8_t> m_rowMax;
+    std::vector<uint8_t> m_colMax;
+    std::vector<cv::Rect> m_boxes;
+    std::vector<int> m_groups;
+    cv::Mat m_mask;
+    cv::Mat m_labels;
+    cv::Mat m_stats;
+    cv::Mat m_centroids;
 };

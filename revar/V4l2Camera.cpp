@@ -107,52 +107,52 @@ std::unique_ptr<V4l2Camera> V4l2Camera::Open(const V4l2DeviceInfo& device, int w
     std::unique_ptr<V4l2Camera> camera(new V4l2Camera(device, fd));
     try
     {
-        if (!camera->capture.open(device.path, cv::CAP_V4L2))
+        if (!camera->m_capture.open(device.path, cv::CAP_V4L2))
         {
             RevarLog::Error("camera %s does not start capturing", device.path.c_str());
             return nullptr;
         }
-        camera->capture.set(cv::CAP_PROP_FRAME_WIDTH, width);
-        camera->capture.set(cv::CAP_PROP_FRAME_HEIGHT, height);
-        camera->width = int(camera->capture.get(cv::CAP_PROP_FRAME_WIDTH));
-        camera->height = int(camera->capture.get(cv::CAP_PROP_FRAME_HEIGHT));
+        camera->m_capture.set(cv::CAP_PROP_FRAME_WIDTH, width);
+        camera->m_capture.set(cv::CAP_PROP_FRAME_HEIGHT, height);
+        camera->m_width = int(camera->m_capture.get(cv::CAP_PROP_FRAME_WIDTH));
+        camera->m_height = int(camera->m_capture.get(cv::CAP_PROP_FRAME_HEIGHT));
     }
     catch (const cv::Exception& e)
     {
         RevarLog::Error("camera %s: %s", device.path.c_str(), e.what());
         return nullptr;
     }
-    if (camera->width <= 0 || camera->height <= 0)
+    if (camera->m_width <= 0 || camera->m_height <= 0)
     {
-        camera->width = width;
-        camera->height = height;
+        camera->m_width = width;
+        camera->m_height = height;
     }
-    RevarLog::Info("camera %s open at %d x %d", device.path.c_str(), camera->width.load(),
-                   camera->height.load());
+    RevarLog::Info("camera %s open at %d x %d", device.path.c_str(), camera->m_width.load(),
+                   camera->m_height.load());
     status = 1;
     return camera;
 }
 
-V4l2Camera::V4l2Camera(V4l2DeviceInfo info, int handle) : device(std::move(info)), fd(handle) {}
+V4l2Camera::V4l2Camera(V4l2DeviceInfo info, int handle) : m_device(std::move(info)), m_fd(handle) {}
 
 V4l2Camera::~V4l2Camera()
 {
-    capture.release();
-    close(fd);
+    m_capture.release();
+    close(m_fd);
 }
 
 bool V4l2Camera::DeviceGone() const
 {
     v4l2_capability cap{};
-    return Xioctl(fd, VIDIOC_QUERYCAP, &cap) < 0 && (errno == ENODEV || errno == EIO || errno == ENXIO);
+    return Xioctl(m_fd, VIDIOC_QUERYCAP, &cap) < 0 && (errno == ENODEV || errno == EIO || errno == ENXIO);
 }
 
 FrameSource::ReadStatus V4l2Camera::Failure(const char* what)
 {
-    ++failures;
-    if (DeviceGone() || failures >= MaxFailures)
+    ++m_failures;
+    if (DeviceGone() || m_failures >= MaxFailures)
     {
-        RevarLog::Error("camera %s lost (%s failed)", device.path.c_str(), what);
+        RevarLog::Error("camera %s lost (%s failed)", m_device.path.c_str(), what);
         return ReadStatus::Lost;
     }
     return ReadStatus::NotReady;
@@ -161,16 +161,16 @@ FrameSource::ReadStatus V4l2Camera::Failure(const char* what)
 FrameSource::ReadStatus V4l2Camera::Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken,
                                          int timeoutMs, int& /*dropped*/)
 {
-    if (!capture.isOpened())
+    if (!m_capture.isOpened())
         return ReadStatus::Lost;
     try
     {
-        if (canWait)
+        if (m_canWait)
         {
             try
             {
                 // waitAny takes a frame only when one is ready, so a poll never blocks.
-                std::vector<cv::VideoCapture> streams{capture};
+                std::vector<cv::VideoCapture> streams{m_capture};
                 std::vector<int> ready;
                 const int64 timeoutNs = timeoutMs > 0 ? int64(timeoutMs) * 1000000 : 1;
                 if (!cv::VideoCapture::waitAny(streams, ready, timeoutNs) || ready.empty())
@@ -180,37 +180,37 @@ FrameSource::ReadStatus V4l2Camera::Read(cv::Mat& grey, cv::Mat& colour, Clock::
             {
                 if (DeviceGone())
                     return ReadStatus::Lost;
-                canWait = false;
-                RevarLog::Info("camera %s cannot be polled; reading blocks", device.path.c_str());
+                m_canWait = false;
+                RevarLog::Info("camera %s cannot be polled; reading blocks", m_device.path.c_str());
             }
-            if (canWait && !capture.retrieve(raw))
+            if (m_canWait && !m_capture.retrieve(m_raw))
                 return Failure("retrieve");
         }
-        if (!canWait && !capture.read(raw))
+        if (!m_canWait && !m_capture.read(m_raw))
             return Failure("read");
     }
     catch (const cv::Exception& e)
     {
-        RevarLog::Error("camera %s: %s", device.path.c_str(), e.what());
+        RevarLog::Error("camera %s: %s", m_device.path.c_str(), e.what());
         return Failure("capture");
     }
 
-    if (raw.type() == CV_8UC3)
+    if (m_raw.type() == CV_8UC3)
     {
-        raw.copyTo(colour);
-        cv::cvtColor(raw, grey, cv::COLOR_BGR2GRAY);
+        m_raw.copyTo(colour);
+        cv::cvtColor(m_raw, grey, cv::COLOR_BGR2GRAY);
     }
-    else if (raw.type() == CV_8UC1)
+    else if (m_raw.type() == CV_8UC1)
     {
-        raw.copyTo(grey);
-        cv::cvtColor(raw, colour, cv::COLOR_GRAY2BGR);
+        m_raw.copyTo(grey);
+        cv::cvtColor(m_raw, colour, cv::COLOR_GRAY2BGR);
     }
     else
         return Failure("frame conversion");
     taken = Clock::now();
-    failures = 0;
-    width = raw.cols;
-    height = raw.rows;
+    m_failures = 0;
+    m_width = m_raw.cols;
+    m_height = m_raw.rows;
     return ReadStatus::Frame;
 }
 
@@ -224,7 +224,7 @@ bool V4l2Camera::FindControl(Control control, unsigned& id, ControlRange& range)
     {
         v4l2_queryctrl query{};
         query.id = candidate;
-        if (Xioctl(fd, VIDIOC_QUERYCTRL, &query) < 0 || (query.flags & V4L2_CTRL_FLAG_DISABLED))
+        if (Xioctl(m_fd, VIDIOC_QUERYCTRL, &query) < 0 || (query.flags & V4L2_CTRL_FLAG_DISABLED))
             continue;
         id = candidate;
         range.min = query.minimum;
@@ -232,11 +232,11 @@ bool V4l2Camera::FindControl(Control control, unsigned& id, ControlRange& range)
         range.step = query.step;
         range.defaultValue = query.default_value;
         GetValue(id, range.value);
-        range.flags = 2;
+        range.flags = REVAR_SETTING_MANUAL;
         int mode = 0;
         if (control == Control::Exposure && GetValue(V4L2_CID_EXPOSURE_AUTO, mode) &&
             mode != V4L2_EXPOSURE_MANUAL)
-            range.flags = 1;
+            range.flags = REVAR_SETTING_AUTOMATIC;
         return true;
     }
     return false;
@@ -246,7 +246,7 @@ bool V4l2Camera::GetValue(unsigned id, int& value)
 {
     v4l2_control c{};
     c.id = id;
-    if (Xioctl(fd, VIDIOC_G_CTRL, &c) < 0)
+    if (Xioctl(m_fd, VIDIOC_G_CTRL, &c) < 0)
         return false;
     value = c.value;
     return true;
@@ -257,9 +257,9 @@ bool V4l2Camera::SetValue(unsigned id, int value)
     v4l2_control c{};
     c.id = id;
     c.value = value;
-    if (Xioctl(fd, VIDIOC_S_CTRL, &c) < 0)
+    if (Xioctl(m_fd, VIDIOC_S_CTRL, &c) < 0)
     {
-        RevarLog::Error("camera %s: control 0x%x cannot be set to %d: %s", device.path.c_str(), id, value,
+        RevarLog::Error("camera %s: control 0x%x cannot be set to %d: %s", m_device.path.c_str(), id, value,
                         std::strerror(errno));
         return false;
     }
@@ -278,15 +278,16 @@ bool V4l2Camera::SetControl(Control control, int value, int flags)
     ControlRange range;
     if (!FindControl(control, id, range))
     {
-        RevarLog::Info("camera %s has no such control", device.path.c_str());
+        RevarLog::Info("camera %s has no such control", m_device.path.c_str());
         return false;
     }
     if (control == Control::Exposure)
     {
-        // An exposure value only holds in manual mode; flag 1 hands the exposure back to the camera.
+        // An exposure value only holds in manual mode; the automatic flag hands the exposure back to
+        // the camera.
         int mode = 0;
         const bool hasMode = GetValue(V4L2_CID_EXPOSURE_AUTO, mode);
-        if (flags & 1)
+        if (flags & REVAR_SETTING_AUTOMATIC)
             return hasMode && (SetValue(V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_APERTURE_PRIORITY) ||
                                SetValue(V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_AUTO));
         if (hasMode && mode != V4L2_EXPOSURE_MANUAL)
@@ -308,15 +309,15 @@ void V4l2Camera::ShowSettings()
         if (program.empty())
             continue;
         const std::vector<std::string> arguments = panel.deviceOption
-                                                       ? std::vector<std::string>{"-d", device.path}
-                                                       : std::vector<std::string>{device.path};
+                                                       ? std::vector<std::string>{"-d", m_device.path}
+                                                       : std::vector<std::string>{m_device.path};
         if (Launch(program, arguments))
         {
-            RevarLog::Info("started %s for %s", program.c_str(), device.path.c_str());
+            RevarLog::Info("started %s for %s", program.c_str(), m_device.path.c_str());
             return;
         }
     }
     RevarLog::Error(
         "no camera control panel is installed (qv4l2 or v4l2ucp); the settings of %s cannot be shown",
-        device.path.c_str());
+        m_device.path.c_str());
 }

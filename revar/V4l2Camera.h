@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameSource.h"
+#include "Revar.h"
 #include "V4l2DeviceList.h"
 
 #include <opencv2/core/mat.hpp>
@@ -14,8 +15,8 @@
 class V4l2Camera : public FrameSource
 {
 public:
-    static constexpr int Refused = -2;
-    static constexpr int Failed = -1;
+    static constexpr int Refused = REVAR_INIT_REFUSED;
+    static constexpr int Failed = REVAR_INIT_FAILED;
 
     // Opens the device at the requested size. status: 1 open, Refused when the system denies the
     // device (permission, another program streaming), Failed otherwise.
@@ -24,8 +25,8 @@ public:
     V4l2Camera(const V4l2Camera&) = delete;
     V4l2Camera& operator=(const V4l2Camera&) = delete;
 
-    std::string Name() const override { return device.name; }
-    cv::Size FrameSize() const override { return cv::Size(width, height); }
+    std::string Name() const override { return m_device.name; }
+    cv::Size FrameSize() const override { return cv::Size(m_width, m_height); }
     ReadStatus Read(cv::Mat& grey, cv::Mat& colour, Clock::time_point& taken, int timeoutMs,
                     int& dropped) override;
     bool QueryControl(Control control, ControlRange& range) override;
@@ -40,13 +41,13 @@ private:
     bool DeviceGone() const;
     ReadStatus Failure(const char* what);
 
-    const V4l2DeviceInfo device;
-    const int fd;
-    cv::VideoCapture capture;
+    const V4l2DeviceInfo m_device;
+    const int m_fd;
+    cv::VideoCapture m_capture;
     // Read by the caller while the capture thread takes frames.
-    std::atomic<int> width{0};
-    std::atomic<int> height{0};
-    cv::Mat raw;
-    bool canWait = true;
-    int failures = 0;
+    std::atomic<int> m_width{0};
+    std::atomic<int> m_height{0};
+    cv::Mat m_raw;
+    bool m_canWait = true;
+    int m_failures = 0;
 };

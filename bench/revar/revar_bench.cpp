@@ -122,7 +122,7 @@ std::vector<FoundShot> RunSimulator(const std::string& scenario, double endMs,
         {
             const double now = elapsed();
             for (const CamFrameSlot& slot : info.slot)
-                if (slot.valid == 1)
+                if (slot.valid == REVAR_SLOT_SHOT)
                     found.push_back({now, slot.screenX, slot.screenY});
         }
         const double now = elapsed();
@@ -146,15 +146,15 @@ std::multimap<double, std::function<void()>> CalibrationActions(double startMs)
                     []
                     {
                         for (int i = 0; i < 4; ++i)
-                            CamSetCorner(i, -1, -1);
+                            CamSetCorner(i, REVAR_CORNER_UNSET, REVAR_CORNER_UNSET);
                     });
-    actions.emplace(startMs + 900, [] { CamSaveGrayImage(0); });
-    actions.emplace(startMs + 1400, [] { CamSaveGrayImage(1); });
-    actions.emplace(startMs + 1900, [] { CamSaveGrayImage(2); });
+    actions.emplace(startMs + 900, [] { CamSaveGrayImage(REVAR_PICTURE_BLACK); });
+    actions.emplace(startMs + 1400, [] { CamSaveGrayImage(REVAR_PICTURE_WHITE); });
+    actions.emplace(startMs + 1900, [] { CamSaveGrayImage(REVAR_PICTURE_BLACK_AGAIN); });
     actions.emplace(startMs + 2100,
                     []
                     {
-                        for (int step = 1; step <= 6; ++step)
+                        for (int step = REVAR_STEP_FIND_AREA; step <= REVAR_STEP_SET_CORNERS; ++step)
                             CamAutoCalibrateStep(step);
                         CamSetScreenResolution(ScreenWidth, ScreenHeight);
                         CamPreCalculate();
@@ -245,10 +245,10 @@ int main(int argc, char** argv)
         actions.emplace(2800,
                         []
                         {
-                            CamSetThreshold(1, 240);
-                            CamSetThreshold(2, 3);
-                            CamSetThreshold(3, 500);
-                            CamSetThreshold(4, 20);
+                            CamSetThreshold(REVAR_THRESHOLD_BRIGHTNESS, 240);
+                            CamSetThreshold(REVAR_THRESHOLD_MIN_PIXELS, 3);
+                            CamSetThreshold(REVAR_THRESHOLD_MAX_PIXELS, 500);
+                            CamSetThreshold(REVAR_THRESHOLD_MIN_DISTANCE, 20);
                         });
         const std::vector<FoundShot> shots = RunSimulator(scenario, pulses.back().timeMs + 500, actions);
         double worst = 0;

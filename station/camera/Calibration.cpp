@@ -96,7 +96,7 @@ void MainWindow::on_pushButtonCalibrateCorners_clicked()
     for (int i = 0; i < 4; ++i)
     {
         CornerMarkers[i]->setPos(CameraMath::HiddenMarkerPos, CameraMath::HiddenMarkerPos);
-        Revar->CamSetCorner(i, -1, -1);
+        Revar->CamSetCorner(i, REVAR_CORNER_UNSET, REVAR_CORNER_UNSET);
     }
     UpdateCornerLines();
 
@@ -111,16 +111,16 @@ void MainWindow::on_pushButtonCalibrateCorners_clicked()
     CalibrationLumi.clear();
     BusyWait(500);
 
-    Revar->CamSaveGrayImage(0);
+    Revar->CamSaveGrayImage(REVAR_PICTURE_BLACK);
     CalibrationStart = QTime::currentTime();
     connect(Cam.get(), &Camera::NewFrame, this, &MainWindow::TrackFrameLumiForCalibration);
     setStyleSheet(QStringLiteral("background-color: white;"));
     BusyWait(500);
-    Revar->CamSaveGrayImage(1);
+    Revar->CamSaveGrayImage(REVAR_PICTURE_WHITE);
     disconnect(Cam.get(), &Camera::NewFrame, this, &MainWindow::TrackFrameLumiForCalibration);
     setStyleSheet(QStringLiteral("background-color: black;"));
     BusyWait(500);
-    Revar->CamSaveGrayImage(2);
+    Revar->CamSaveGrayImage(REVAR_PICTURE_BLACK_AGAIN);
     setStyleSheet(QString());
 
     central->show();
@@ -129,18 +129,18 @@ void MainWindow::on_pushButtonCalibrateCorners_clicked()
     central->unsetCursor();
     BusyWait(200);
 
-    Revar->CamAutoCalibrateStep(1);
+    Revar->CamAutoCalibrateStep(REVAR_STEP_FIND_AREA);
     QList<QGraphicsLineItem*> edges;
     for (int i = 0; i < 4; ++i)
     {
-        Revar->CamAutoCalibrateStep(i + 2);
+        Revar->CamAutoCalibrateStep(REVAR_STEP_TOP_EDGE + i);
         const QLineF edge(Revar->CamGetDetectedLinePointX(i, 0), Revar->CamGetDetectedLinePointY(i, 0),
                           Revar->CamGetDetectedLinePointX(i, 1), Revar->CamGetDetectedLinePointY(i, 1));
         edges.append(CameraScene->addLine(edge, QPen(Qt::green)));
         // Let the user watch each edge appear.
         QCoreApplication::processEvents();
     }
-    Revar->CamAutoCalibrateStep(6);
+    Revar->CamAutoCalibrateStep(REVAR_STEP_SET_CORNERS);
 
     for (int i = 0; i < 4; ++i)
         CornerMarkers[i]->setPos(Revar->CamGetCornerX(i), Revar->CamGetCornerY(i));

@@ -82,21 +82,21 @@ void Camera::SelectCamera(int i)
 
 int Camera::ReadSetting(CamSettingRecord& record)
 {
-    if (record.Setting < 10)
+    if (record.Setting < CameraSettingBase)
         Lib.CamGetFilterSetting(record.Setting, &record.Min, &record.Max, &record.Unused1, &record.Value,
                                 &record.Unused2, &record.Unused3);
     else
-        Lib.CamGetCameraSetting(record.Setting - 10, &record.Min, &record.Max, &record.Unused1, &record.Value,
-                                &record.Unused2, &record.Unused3);
+        Lib.CamGetCameraSetting(record.Setting - CameraSettingBase, &record.Min, &record.Max, &record.Unused1,
+                                &record.Value, &record.Unused2, &record.Unused3);
     return record.Value;
 }
 
 void Camera::WriteSetting(int setting, int value, int flags)
 {
-    if (setting < 10)
+    if (setting < CameraSettingBase)
         Lib.CamSetFilterSetting(setting, value, flags);
     else
-        Lib.CamSetCameraSetting(setting - 10, value, flags);
+        Lib.CamSetCameraSetting(setting - CameraSettingBase, value, flags);
 }
 
 float Camera::Percent(const CamSettingRecord& record) const
@@ -167,7 +167,7 @@ int Camera::ReadFrames()
     {
         CamFrameInfo info{};
         const int r = Lib.CamReadFrame(&info);
-        if (r == -2)
+        if (r == REVAR_READ_NOT_OPEN)
         {
             const int c = Lib.CamInit(CameraIndex, FrameWidth, FrameHeight);
             Initialised = c > 0;
@@ -191,16 +191,16 @@ int Camera::ReadFrames()
 
         ++FrameCounter;
         ++count;
-        MaxLumi = std::max(MaxLumi, int(info.MaxLumi));
+        MaxLumi = std::max(MaxLumi, int(info.maxLumi));
         // One shot per frame: the lowest valid slot; the library lists the strongest spot first.
-        for (const CamFrameSlot& slot : info.Slots)
+        for (const CamFrameSlot& slot : info.slot)
         {
-            if (slot.Valid != 1)
+            if (slot.valid != REVAR_SLOT_SHOT)
                 continue;
-            QPointF inCam(slot.CamX, slot.CamY);
+            QPointF inCam(slot.camX, slot.camY);
             if (PixmapItem)
                 inCam += PixmapItem->pos();
-            emit Shot(inCam, QPointF(slot.ScreenX, slot.ScreenY));
+            emit Shot(inCam, QPointF(slot.screenX, slot.screenY));
             break;
         }
     }
@@ -215,17 +215,18 @@ int Camera::ReadFrames()
 
     if (BrightnessTarget != Brightness.Value)
     {
-        WriteSetting(Brightness.Setting, BrightnessTarget, 0);
+        WriteSetting(Brightness.Setting, BrightnessTarget, REVAR_SETTING_PLAIN);
         ReadSetting(Brightness);
     }
     if (ExposureTarget != Exposure.Value)
     {
-        WriteSetting(Exposure.Setting, ExposureTarget, 0);
+        WriteSetting(Exposure.Setting, ExposureTarget, REVAR_SETTING_PLAIN);
         ReadSetting(Exposure);
         // Nudge brightness to the far end of its range; the next tick with a frame restores
         // BrightnessTarget above, which makes the driver take the new exposure.
         const int mid = (Brightness.Min + Brightness.Max) / 2;
-        WriteSetting(Brightness.Setting, Brightness.Value < mid ? Brightness.Max : Brightness.Min, 0);
+        WriteSetting(Brightness.Setting, Brightness.Value < mid ? Brightness.Max : Brightness.Min,
+                     REVAR_SETTING_PLAIN);
         ReadSetting(Brightness);
     }
 
@@ -264,7 +265,7 @@ void Camera::ConvertLastFrame()
     }
     case ModeLaser:
     {
-        const uchar* special = Lib.CamGetSpecialGreyBuf(6);
+        const uchar* special = Lib.CamGetSpecialGreyBuf(REVAR_SPECIAL_DETECTION);
         if (!special)
             return;
         FrameImage = QImage(special, width, height, width, QImage::Format_Grayscale8)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "revar/Revar.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -16,7 +18,7 @@ class RevarLibrary;
 // One picture setting of the camera driver, laid out as the library's get call fills it.
 struct CamSettingRecord
 {
-    int32_t Setting = 0; // below 10: filter setting, 10 and above: camera setting + 10
+    int32_t Setting = 0; // see Camera::CameraSettingBase
     int32_t Min = 0;
     int32_t Max = 0;
     int32_t Unused1 = 0;
@@ -47,8 +49,11 @@ public:
         NoCameraSelected = -4,
         Stalled = -3
     };
-    static constexpr int BrightnessSetting = 0;
-    static constexpr int ExposureSetting = 14;
+    // Setting numbers of the records: below CameraSettingBase a filter setting of the library,
+    // from there on a camera setting plus CameraSettingBase.
+    static constexpr int CameraSettingBase = 10;
+    static constexpr int BrightnessSetting = REVAR_FILTER_BRIGHTNESS;
+    static constexpr int ExposureSetting = CameraSettingBase + REVAR_CAMERA_EXPOSURE;
     static constexpr int FrameWidth = 640;
     static constexpr int FrameHeight = 480;
     // Upper bound of frames drained in one tick, so a library that never runs dry cannot freeze

@@ -41,10 +41,10 @@ void MainWindow::SetupCameraPage()
     connect(Cam.get(), &Camera::FreshlyInitialized, this, &MainWindow::OnCamInit);
 
     Cam->DisplayMode = Camera::ModeColour;
-    ui->horizontalSliderLumi->setValue(Cam->Threshold(1));
-    ui->horizontalSliderMinPix->setValue(Cam->Threshold(2));
-    ui->horizontalSliderMaxPix->setValue(Cam->Threshold(3));
-    ui->horizontalSliderMinDist->setValue(Cam->Threshold(4));
+    ui->horizontalSliderLumi->setValue(Cam->Threshold(REVAR_THRESHOLD_BRIGHTNESS));
+    ui->horizontalSliderMinPix->setValue(Cam->Threshold(REVAR_THRESHOLD_MIN_PIXELS));
+    ui->horizontalSliderMaxPix->setValue(Cam->Threshold(REVAR_THRESHOLD_MAX_PIXELS));
+    ui->horizontalSliderMinDist->setValue(Cam->Threshold(REVAR_THRESHOLD_MIN_DISTANCE));
     ui->horizontalSliderBrightness->setValue(int(Cam->BrightnessPercent()));
     ui->horizontalSliderExposure->setValue(int(Cam->ExposurePercent()));
 
@@ -99,7 +99,7 @@ void MainWindow::OnCamInit(int status)
 {
     if (!Cam)
         return;
-    if (status == -2)
+    if (status == REVAR_INIT_REFUSED)
     {
         ui->labelCamError->show();
         return;
@@ -109,20 +109,20 @@ void MainWindow::OnCamInit(int status)
     if (status <= 0)
         return;
 
-    char name[64] = {};
+    char name[REVAR_NAME_SIZE] = {};
     Revar->CamGetName(name);
     name[sizeof name - 1] = '\0';
     qDebug().noquote() << "Cam Initialized:" << QString::fromLocal8Bit(name);
 
-    Cam->SetThreshold(1, ui->horizontalSliderLumi->value());
-    Cam->SetThreshold(2, 1);
-    Cam->SetThreshold(3, 1000);
-    Cam->SetThreshold(4, 1000);
+    Cam->SetThreshold(REVAR_THRESHOLD_BRIGHTNESS, ui->horizontalSliderLumi->value());
+    Cam->SetThreshold(REVAR_THRESHOLD_MIN_PIXELS, 1);
+    Cam->SetThreshold(REVAR_THRESHOLD_MAX_PIXELS, 1000);
+    Cam->SetThreshold(REVAR_THRESHOLD_MIN_DISTANCE, 1000);
     ui->horizontalSliderBrightness->setValue(int(Cam->BrightnessPercent()));
     ui->horizontalSliderExposure->setValue(int(Cam->ExposurePercent()));
     Cam->BrightnessTarget = Cam->Brightness.Value;
     Cam->ExposureTarget = Cam->Exposure.Value;
-    Cam->WriteSetting(Camera::ExposureSetting, Cam->Exposure.Value, 2);
+    Cam->WriteSetting(Camera::ExposureSetting, Cam->Exposure.Value, REVAR_SETTING_MANUAL);
 }
 
 void MainWindow::RefreshCameraList()
@@ -134,7 +134,7 @@ void MainWindow::RefreshCameraList()
     QStringList names;
     for (int i = 0; i < n; ++i)
     {
-        char name[64] = {};
+        char name[REVAR_NAME_SIZE] = {};
         Revar->CamGetNameOfDevice(name, i);
         name[sizeof name - 1] = '\0';
         names << QString::fromLocal8Bit(name);
@@ -225,25 +225,25 @@ void MainWindow::on_pushButtonDriver_clicked()
 void MainWindow::on_horizontalSliderLumi_valueChanged(int v)
 {
     if (Cam)
-        Cam->SetThreshold(1, v);
+        Cam->SetThreshold(REVAR_THRESHOLD_BRIGHTNESS, v);
 }
 
 void MainWindow::on_horizontalSliderMinPix_valueChanged(int v)
 {
     if (Cam)
-        Cam->SetThreshold(2, v);
+        Cam->SetThreshold(REVAR_THRESHOLD_MIN_PIXELS, v);
 }
 
 void MainWindow::on_horizontalSliderMaxPix_valueChanged(int v)
 {
     if (Cam)
-        Cam->SetThreshold(3, v);
+        Cam->SetThreshold(REVAR_THRESHOLD_MAX_PIXELS, v);
 }
 
 void MainWindow::on_horizontalSliderMinDist_valueChanged(int v)
 {
     if (Cam)
-        Cam->SetThreshold(4, v);
+        Cam->SetThreshold(REVAR_THRESHOLD_MIN_DISTANCE, v);
 }
 
 void MainWindow::on_pushButtonDefaultVals_clicked()
@@ -253,9 +253,9 @@ void MainWindow::on_pushButtonDefaultVals_clicked()
     ui->horizontalSliderMinPix->setValue(1);
     ui->horizontalSliderMaxPix->setValue(5000);
     ui->horizontalSliderMinDist->setValue(30);
-    Cam->SetThreshold(2, 1);
-    Cam->SetThreshold(3, 5000);
-    Cam->SetThreshold(4, 30);
+    Cam->SetThreshold(REVAR_THRESHOLD_MIN_PIXELS, 1);
+    Cam->SetThreshold(REVAR_THRESHOLD_MAX_PIXELS, 5000);
+    Cam->SetThreshold(REVAR_THRESHOLD_MIN_DISTANCE, 30);
 }
 
 void MainWindow::on_horizontalSliderBrightness_valueChanged(int v)

@@ -1,37 +1,18 @@
 #pragma once
 
+// The library's own interface: the frame layout and the named codes. Only its types and names are
+// used here; the functions are bound by name at run time.
+#include "revar/Revar.h"
+
 #include <QString>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 
 class QLibrary;
 
-// One detected spot of a camera frame, as the camera library fills it in.
-#pragma pack(push, 1)
-struct CamFrameSlot
-{
-    int32_t Ignored;
-    int32_t Valid; // 1 = a shot
-    double CamX;
-    double CamY;
-    double ScreenX;
-    double ScreenY;
-};
-
-// What CamReadFrame fills in: eight spot slots, then the frame's brightest grey value.
-struct CamFrameInfo
-{
-    CamFrameSlot Slots[8];
-    int32_t MaxLumi; // 0..255
-    // Headroom for a library that writes its own (naturally aligned, hence larger) struct.
-    int32_t Reserved[15];
-};
-#pragma pack(pop)
-
 static_assert(sizeof(CamFrameSlot) == 40, "a frame slot is 40 bytes");
-static_assert(offsetof(CamFrameInfo, MaxLumi) == 320, "maxLumi sits at byte 320");
+static_assert(offsetof(CamFrameInfo, maxLumi) == 320, "maxLumi sits at byte 320");
 static_assert(sizeof(CamFrameInfo) >= 324, "the frame info is at least 324 bytes");
 
 // Binding of the camera library (base name "Revar": libRevar.so, Revar.dll), resolved by name at

@@ -64,7 +64,7 @@ void TestCameraSession::framesInOrder()
     CameraSession session;
     FakeSource* fake = OpenFake(session, threaded);
     CamFrameInfo info;
-    QCOMPARE(session.ReadFrame(nullptr), -3);
+    QCOMPARE(session.ReadFrame(nullptr), REVAR_READ_BAD_ARGUMENT);
     if (threaded)
         QTRY_VERIFY_WITH_TIMEOUT(fake->count >= 10, 10000);
     int expected = 1;
@@ -99,18 +99,18 @@ void TestCameraSession::buffersAreBottomUp()
     session.Close();
     QVERIFY(!session.GreyBuffer());
     QCOMPARE(session.FrameSize(), cv::Size(0, 0));
-    QCOMPARE(session.ReadFrame(&info), -2);
+    QCOMPARE(session.ReadFrame(&info), REVAR_READ_NOT_OPEN);
 }
 
 void TestCameraSession::detectionView()
 {
     CameraSession session;
     OpenFake(session, false);
-    session.SetThreshold(1, 40);
+    session.SetThreshold(REVAR_THRESHOLD_BRIGHTNESS, 40);
     CamFrameInfo info;
     QVERIFY(session.ReadFrame(&info) >= 0);
     QVERIFY(!session.SpecialGreyBuffer(5));
-    const uint8_t* view = session.SpecialGreyBuffer(6);
+    const uint8_t* view = session.SpecialGreyBuffer(REVAR_SPECIAL_DETECTION);
     QVERIFY(view);
     for (int row = 0; row < 48; ++row)
     {
@@ -126,7 +126,7 @@ void TestCameraSession::shotsCarryScreenPoints()
     FakeSource* fake = OpenFake(session, false);
     fake->spotFrames = {3, 4};
     fake->spotAt = cv::Point(40, 20);
-    session.SetThreshold(1, 200);
+    session.SetThreshold(REVAR_THRESHOLD_BRIGHTNESS, 200);
     session.SetScreenResolution(640, 480);
     // Corners such that the mapping scales the camera's (0..32, 0..24) by 20.
     session.SetCorner(0, 0, 0);
@@ -167,14 +167,14 @@ void TestCameraSession::cameraVanishes()
     QElapsedTimer timer;
     timer.start();
     // Every frame taken before the camera went is still handed out, then the camera is closed.
-    while ((result = session.ReadFrame(&info)) != -2 && timer.elapsed() < 10000)
+    while ((result = session.ReadFrame(&info)) != REVAR_READ_NOT_OPEN && timer.elapsed() < 10000)
         frames += result >= 0;
-    QCOMPARE(result, -2);
+    QCOMPARE(result, REVAR_READ_NOT_OPEN);
     QCOMPARE(frames, 3);
     QVERIFY(!session.IsOpen());
     QCOMPARE(session.FrameSize(), cv::Size(0, 0));
     QVERIFY(!session.ColourBuffer());
-    QCOMPARE(session.ReadFrame(&info), -2);
+    QCOMPARE(session.ReadFrame(&info), REVAR_READ_NOT_OPEN);
 }
 
 void TestCameraSession::settings_data()
@@ -217,7 +217,7 @@ void TestCameraSession::calibrationNotifiesTheSource()
     FakeSource* fake = OpenFake(session, false);
     session.SetCorner(2, 100, 100);
     QCOMPARE(fake->cornersReset.load(), 0);
-    session.SetCorner(2, -1, -1);
+    session.SetCorner(REVAR_CORNER_BOTTOM_LEFT, REVAR_CORNER_UNSET, REVAR_CORNER_UNSET);
     QCOMPARE(fake->cornersReset.load(), 1);
     CamFrameInfo info;
     session.SaveGreyPicture(0); // no frame yet: nothing kept, but the projector still moves on
@@ -229,9 +229,9 @@ void TestCameraSession::calibrationNotifiesTheSource()
     QCOMPARE(fake->lastSaved.load(), 1);
     session.AutoCalibrateStep(0);
     session.AutoCalibrateStep(7);
-    session.AutoCalibrateStep(1); // pictures 0 and 2 are missing: no area
+    session.AutoCalibrateStep(REVAR_STEP_FIND_AREA); // pictures 0 and 2 are missing: no area
     QCOMPARE(session.LinePoint(0, 0), cv::Point2d(-1, -1));
-    session.AutoCalibrateStep(6);
+    session.AutoCalibrateStep(REVAR_STEP_SET_CORNERS);
     QVERIFY(session.Corner(2).x < 0);
 }
 

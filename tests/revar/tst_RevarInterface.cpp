@@ -29,7 +29,7 @@ QVector<Found> Drive(int ms, std::multimap<int, std::function<void()>> actions =
     {
         while (CamReadFrame(&info) >= 0)
             for (const CamFrameSlot& slot : info.slot)
-                if (slot.valid == 1)
+                if (slot.valid == REVAR_SLOT_SHOT)
                     found.push_back({timer.elapsed(), slot.screenX, slot.screenY});
         while (!actions.empty() && actions.begin()->first <= timer.elapsed())
         {
@@ -122,13 +122,13 @@ void TestRevarInterface::callsWhileClosed()
     switch (call)
     {
     case 0:
-        QCOMPARE(CamReadFrame(&info), -2);
-        QCOMPARE(CamReadFrame(nullptr), -2);
+        QCOMPARE(CamReadFrame(&info), REVAR_READ_NOT_OPEN);
+        QCOMPARE(CamReadFrame(nullptr), REVAR_READ_NOT_OPEN);
         break;
     case 1:
         QVERIFY(!CamGetColourBuf());
         QVERIFY(!CamGetGreyBuf());
-        QVERIFY(!CamGetSpecialGreyBuf(6));
+        QVERIFY(!CamGetSpecialGreyBuf(REVAR_SPECIAL_DETECTION));
         QVERIFY(!CamGetSpecialGreyBuf(1));
         break;
     case 2:
@@ -141,19 +141,19 @@ void TestRevarInterface::callsWhileClosed()
         CamGetNameOfDevice(nullptr, 0);
         break;
     case 4:
-        CamGetFilterSetting(0, &min, &max, &step, &value, &def, &flags);
+        CamGetFilterSetting(REVAR_FILTER_BRIGHTNESS, &min, &max, &step, &value, &def, &flags);
         QCOMPARE(QVector<int>({min, max, value}), QVector<int>({0, 0, 0}));
-        CamGetCameraSetting(4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        CamGetCameraSetting(REVAR_CAMERA_EXPOSURE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         break;
     case 5:
-        CamSetFilterSetting(0, 10, 0);
-        CamSetCameraSetting(4, 10, 2);
+        CamSetFilterSetting(REVAR_FILTER_BRIGHTNESS, 10, REVAR_SETTING_PLAIN);
+        CamSetCameraSetting(REVAR_CAMERA_EXPOSURE, 10, REVAR_SETTING_MANUAL);
         break;
     case 6:
         CamShowSettings();
         break;
     case 7:
-        CamSaveGrayImage(0);
+        CamSaveGrayImage(REVAR_PICTURE_BLACK);
         CamSaveGrayImage(9);
         for (int step = 0; step <= 7; ++step)
             CamAutoCalibrateStep(step);
@@ -181,13 +181,13 @@ void TestRevarInterface::thresholds_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("kept");
-    QTest::newRow("brightness") << 1 << 180 << 180;
-    QTest::newRow("brightness above 255") << 1 << 300 << 255;
-    QTest::newRow("brightness negative") << 1 << -5 << 0;
-    QTest::newRow("smallest spot 0") << 2 << 0 << 1;
-    QTest::newRow("largest spot") << 3 << 1000 << 1000;
-    QTest::newRow("distance") << 4 << 1000 << 1000;
-    QTest::newRow("distance negative") << 4 << -1 << 0;
+    QTest::newRow("brightness") << REVAR_THRESHOLD_BRIGHTNESS << 180 << 180;
+    QTest::newRow("brightness above 255") << REVAR_THRESHOLD_BRIGHTNESS << 300 << 255;
+    QTest::newRow("brightness negative") << REVAR_THRESHOLD_BRIGHTNESS << -5 << 0;
+    QTest::newRow("smallest spot 0") << REVAR_THRESHOLD_MIN_PIXELS << 0 << 1;
+    QTest::newRow("largest spot") << REVAR_THRESHOLD_MAX_PIXELS << 1000 << 1000;
+    QTest::newRow("distance") << REVAR_THRESHOLD_MIN_DISTANCE << 1000 << 1000;
+    QTest::newRow("distance negative") << REVAR_THRESHOLD_MIN_DISTANCE << -1 << 0;
 }
 
 void TestRevarInterface::thresholds()
@@ -208,14 +208,14 @@ void TestRevarInterface::noCamera()
     QCOMPARE(devices, DeviceNodes() == 0 ? 0 : devices);
     QCOMPARE(Name(devices), QString());
     QCOMPARE(Name(-5), QString());
-    QCOMPARE(CamInit(devices + 3, 640, 480), -1);
-    QCOMPARE(CamInit(-1, 640, 480), -1);
-    QCOMPARE(CamInit(0, 0, 0), -1);
+    QCOMPARE(CamInit(devices + 3, 640, 480), REVAR_INIT_FAILED);
+    QCOMPARE(CamInit(-1, 640, 480), REVAR_INIT_FAILED);
+    QCOMPARE(CamInit(0, 0, 0), REVAR_INIT_FAILED);
     if (devices == 0)
-        QCOMPARE(CamInit(0, 640, 480), -1);
+        QCOMPARE(CamInit(0, 640, 480), REVAR_INIT_FAILED);
     QCOMPARE(CamGetXMax(), 0);
     CamFrameInfo info;
-    QCOMPARE(CamReadFrame(&info), -2);
+    QCOMPARE(CamReadFrame(&info), REVAR_READ_NOT_OPEN);
 }
 
 void TestRevarInterface::simulatorIsTheOnlyCamera()
@@ -224,20 +224,20 @@ void TestRevarInterface::simulatorIsTheOnlyCamera()
     QCOMPARE(CamListDevices(), 1);
     QCOMPARE(Name(0), QString("Revar Simulator"));
     QCOMPARE(Name(1), QString());
-    QCOMPARE(CamInit(1, 640, 480), -1);
+    QCOMPARE(CamInit(1, 640, 480), REVAR_INIT_FAILED);
     QVERIFY(CamInit(0, 640, 480) > 0);
     QCOMPARE(Name(-1), QString("Revar Simulator"));
     QCOMPARE(CamGetXMax(), 640);
     QCOMPARE(CamGetYMax(), 480);
     QVERIFY(CamSimGetTrueCornerX(0) > 0 && CamSimGetTrueCornerY(3) > 0);
     int min = 5, max = 5, value = 5, other = 0;
-    CamGetCameraSetting(4, &min, &max, &other, &value, &other, &other);
+    CamGetCameraSetting(REVAR_CAMERA_EXPOSURE, &min, &max, &other, &value, &other, &other);
     QCOMPARE(max - min, 0); // no driver, no range
     CamShowSettings();      // says on stderr that there is none
 
     QVector<Found> shots = Drive(300);
     QVERIFY(shots.isEmpty());
-    QVERIFY(CamGetColourBuf() && CamGetGreyBuf() && CamGetSpecialGreyBuf(6));
+    QVERIFY(CamGetColourBuf() && CamGetGreyBuf() && CamGetSpecialGreyBuf(REVAR_SPECIAL_DETECTION));
 
     qunsetenv("REVAR_SIMULATOR");
     QCOMPARE(CamListDevices(), DeviceNodes() == 0 ? 0 : CamListDevices());
@@ -289,24 +289,24 @@ void TestRevarInterface::automaticCornersAndShots()
     QCOMPARE(CamListDevices(), 1);
     QVERIFY(CamInit(0, 640, 480) > 0);
     // What the station does once a camera is open, and during its automatic run.
-    CamSetThreshold(1, 255);
-    CamSetThreshold(2, 1);
-    CamSetThreshold(3, 1000);
-    CamSetThreshold(4, 1000);
+    CamSetThreshold(REVAR_THRESHOLD_BRIGHTNESS, 255);
+    CamSetThreshold(REVAR_THRESHOLD_MIN_PIXELS, 1);
+    CamSetThreshold(REVAR_THRESHOLD_MAX_PIXELS, 1000);
+    CamSetThreshold(REVAR_THRESHOLD_MIN_DISTANCE, 1000);
     std::multimap<int, std::function<void()>> actions;
     actions.emplace(100,
                     []
                     {
                         for (int i = 0; i < 4; ++i)
-                            CamSetCorner(i, -1, -1);
+                            CamSetCorner(i, REVAR_CORNER_UNSET, REVAR_CORNER_UNSET);
                     });
-    actions.emplace(1000, [] { CamSaveGrayImage(0); });
-    actions.emplace(1500, [] { CamSaveGrayImage(1); });
-    actions.emplace(2000, [] { CamSaveGrayImage(2); });
+    actions.emplace(1000, [] { CamSaveGrayImage(REVAR_PICTURE_BLACK); });
+    actions.emplace(1500, [] { CamSaveGrayImage(REVAR_PICTURE_WHITE); });
+    actions.emplace(2000, [] { CamSaveGrayImage(REVAR_PICTURE_BLACK_AGAIN); });
     actions.emplace(2200,
                     []
                     {
-                        for (int step = 1; step <= 6; ++step)
+                        for (int step = REVAR_STEP_FIND_AREA; step <= REVAR_STEP_SET_CORNERS; ++step)
                             CamAutoCalibrateStep(step);
                         CamSetScreenResolution(1920, 1080);
                         CamPreCalculate();

@@ -55,7 +55,7 @@ int ReadFrame(CamFrameInfo* info)
 {
     ++S::ReadCalls;
     if (!S::Open)
-        return -2;
+        return REVAR_READ_NOT_OPEN;
     if (!S::Frames.isEmpty())
     {
         *info = S::Frames.takeFirst();
@@ -66,7 +66,7 @@ int ReadFrame(CamFrameInfo* info)
         *info = CamFrameInfo{};
         return 0;
     }
-    return -1;
+    return REVAR_READ_NO_FRAME;
 }
 unsigned char* ColourBuf()
 {
@@ -189,15 +189,15 @@ void ScriptedRevar::Reset(RevarLibrary& lib)
 void ScriptedRevar::QueueFrame(int maxLumi, const QList<int>& validSlots)
 {
     CamFrameInfo info{};
-    info.MaxLumi = maxLumi;
-    for (int slot = 0; slot < 8; ++slot)
+    info.maxLumi = maxLumi;
+    for (int slot = 0; slot < REVAR_MAX_SHOTS; ++slot)
     {
         // Distinct positions per slot, so a test can tell which slot a shot came from.
-        info.Slots[slot].CamX = 10.0 * slot + 1.5;
-        info.Slots[slot].CamY = 20.0 * slot + 2.5;
-        info.Slots[slot].ScreenX = 100.0 * slot + 3.5;
-        info.Slots[slot].ScreenY = 200.0 * slot + 4.5;
-        info.Slots[slot].Valid = validSlots.contains(slot) ? 1 : 0;
+        info.slot[slot].camX = 10.0 * slot + 1.5;
+        info.slot[slot].camY = 20.0 * slot + 2.5;
+        info.slot[slot].screenX = 100.0 * slot + 3.5;
+        info.slot[slot].screenY = 200.0 * slot + 4.5;
+        info.slot[slot].valid = validSlots.contains(slot) ? REVAR_SLOT_SHOT : 0;
     }
     Frames.append(info);
 }
