@@ -1,6 +1,7 @@
 #include "VidoraDecoder.h"
 
 #include "VidoraFrameTable.h"
+#include "VidoraScaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,6 @@ extern "C"
 #include <libavutil/cpu.h>
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #ifdef _WIN32
@@ -85,32 +84,6 @@ std::string LocalToUtf8(const char* path)
     return path;
 #endif
 }
-
-// The full-range "J" formats are deprecated as scaler input: use the plain
-// format and say the range instead.
-AVPixelFormat PlainFormat(AVPixelFormat format, int& range)
-{
-    switch (format)
-    {
-    case AV_PIX_FMT_YUVJ420P:
-        range = AVCOL_RANGE_JPEG;
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        range = AVCOL_RANGE_JPEG;
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        range = AVCOL_RANGE_JPEG;
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        range = AVCOL_RANGE_JPEG;
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        range = AVCOL_RANGE_JPEG;
-        return AV_PIX_FMT_YUV411P;
-    default:
-        return format;
-    }
-}
 } // namespace
 
 void VidoraDecoder::FormatCloser::operator()(AVFormatContext* context) const
@@ -133,19 +106,7 @@ void VidoraDecoder::FrameFree::operator()(AVFrame* frame) const
     av_frame_free(&frame);
 }
 
-void VidoraDecoder::ScalerFree::operator()(SwsContext* context) const
-{
-    sws_freeContext(context);
-}
-
-bool VidoraDecoder::ScalerSetup::operator==(const ScalerSetup& other) const
-{
-    return sourceWidth == other.sourceWidth && sourceHeight == other.sourceHeight &&
-           sourceFormat == other.sourceFormat && width == other.width && height == other.height &&
-           colorspace == other.colorspace && range == other.range;
-}
-
-VidoraDecoder::VidoraDecoder()
+VidoraDecoder::VidoraDecoder() : m_scaler(std::make_unique<VidoraScaler>())
 {
     // Damaged pictures are expected here (cut files, seeks into a group of
     // pictures) and are handled; FFmpeg's complaints about them would only
@@ -181,12 +142,11 @@ void VidoraDecoder::Close()
     m_frameCount = 0;
     m_firstPts = 0;
     m_reorderTs = 0;
-    m_next = 0;
-    m_hasPending = m_hasCurrent = m_atEnd = m_flushSent = false;
-    m_skipping = m_dropLeading = m_keySeen = m_hasAhead = m_skipApplied = false;
-    m_skipAllowed = true;
     m_ahead.reset();
-    m_lastKeyNumber = -1;
+    m_seek = SeekState();
+    m_next = 0;
+    m_hasCurrent = false;
+    m_skipAllowed = true;
     m_keyInterval = 0;
     m_irregular = false;
 }
@@ -278,7 +238,7 @@ bool VidoraDecoder::Open(const char* path)
         m_height = m_pending->height;
     }
     m_frameCount = CountFrames();
-    m_hasPending = true;
+    m_seek.hasPending = true;
     m_next = 0;
     NoteKeyFrame(m_pending.get(), 0);
     // A table exists only for a file found irregular before.
@@ -496,9 +456,9 @@ void VidoraDecoder::NoteKeyFrame(const AVFrame* frame, int64_t number)
 {
     if (!frame->key_frame)
         return;
-    if (m_lastKeyNumber >= 0 && number > m_lastKeyNumber)
-        m_keyInterval = std::max(m_keyInterval, number - m_lastKeyNumber);
-    m_lastKeyNumber = number;
+    if (m_seek.lastKeyNumber >= 0 && number > m_seek.lastKeyNumber)
+        m_keyInterval = std::max(m_keyInterval, number - m_seek.lastKeyNumber);
+    m_seek.lastKeyNumber = number;
 }
 
 bool VidoraDecoder::DecodeFrame(AVFrame* out)
@@ -511,17 +471,17 @@ bool VidoraDecoder::DecodeFrame(AVFrame* out)
         int result = avcodec_receive_frame(codec, out);
         if (result == 0)
         {
-            if (m_dropLeading)
+            if (m_seek.dropLeading)
             {
                 // Frames shown before the key frame a seek landed on may
                 // refer to pictures before it and come out damaged.
                 const int64_t ts = out->best_effort_timestamp;
-                if (!m_keySeen || (ts != AV_NOPTS_VALUE && ts < m_seekKeyPts))
+                if (!m_seek.keySeen || (ts != AV_NOPTS_VALUE && ts < m_seek.seekKeyPts))
                 {
                     av_frame_unref(out);
                     continue;
                 }
-                m_dropLeading = false;
+                m_seek.dropLeading = false;
             }
             return true;
         }
@@ -533,7 +493,7 @@ bool VidoraDecoder::DecodeFrame(AVFrame* out)
                 return false;
             continue;
         }
-        if (m_flushSent)
+        if (m_seek.flushSent)
             return false;
 
         result = av_read_frame(m_format.get(), packet);
@@ -541,7 +501,7 @@ bool VidoraDecoder::DecodeFrame(AVFrame* out)
         {
             // End of file or a read error: let the decoder hand out what it holds.
             avcodec_send_packet(codec, nullptr);
-            m_flushSent = true;
+            m_seek.flushSent = true;
             continue;
         }
         if (packet->stream_index != m_stream)
@@ -553,19 +513,19 @@ bool VidoraDecoder::DecodeFrame(AVFrame* out)
         // counting, which dropping frames would upset.
         if (packet->pts == AV_NOPTS_VALUE)
             m_skipAllowed = false;
-        if (m_dropLeading && !m_keySeen && (packet->flags & AV_PKT_FLAG_KEY))
+        if (m_seek.dropLeading && !m_seek.keySeen && (packet->flags & AV_PKT_FLAG_KEY))
         {
-            m_seekKeyPts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            m_keySeen = true;
-            if (m_seekKeyPts == AV_NOPTS_VALUE)
-                m_dropLeading = false;
+            m_seek.seekKeyPts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            m_seek.keySeen = true;
+            if (m_seek.seekKeyPts == AV_NOPTS_VALUE)
+                m_seek.dropLeading = false;
         }
-        if (m_skipping)
+        if (m_seek.skipping)
         {
             // Pictures before the target that nothing refers to need not be decoded.
-            const bool skip = m_skipAllowed && packet->pts < m_skipBefore;
+            const bool skip = m_skipAllowed && packet->pts < m_seek.skipBefore;
             codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-            m_skipApplied = m_skipApplied || skip;
+            m_seek.skipApplied = m_seek.skipApplied || skip;
         }
         result = avcodec_send_packet(codec, packet);
         av_packet_unref(packet);
@@ -576,11 +536,11 @@ bool VidoraDecoder::DecodeFrame(AVFrame* out)
 
 bool VidoraDecoder::Pull(AVFrame* out)
 {
-    if (m_hasAhead)
+    if (m_seek.hasAhead)
     {
         av_frame_unref(out);
         av_frame_move_ref(out, m_ahead.get());
-        m_hasAhead = false;
+        m_seek.hasAhead = false;
         return true;
     }
     return DecodeFrame(out);
@@ -593,13 +553,7 @@ void VidoraDecoder::ResetDecoder()
         avcodec_flush_buffers(m_codec.get());
     if (m_ahead)
         av_frame_unref(m_ahead.get());
-    m_hasAhead = false;
-    m_flushSent = false;
-    m_atEnd = false;
-    m_hasPending = false;
-    m_dropLeading = false;
-    m_keySeen = false;
-    m_lastKeyNumber = -1;
+    m_seek = SeekState();
 }
 
 bool VidoraDecoder::Reopen()
@@ -620,7 +574,7 @@ bool VidoraDecoder::SeekToTimestamp(int64_t timestamp)
     ResetDecoder();
     if (av_seek_frame(m_format.get(), m_stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    m_dropLeading = true;
+    m_seek.dropLeading = true;
     return true;
 }
 
@@ -628,14 +582,14 @@ void VidoraDecoder::StartSkipping(int64_t frame)
 {
     // Stamps at the average rate are met within half a frame; looked-up ones exactly.
     const int64_t target = TimestampOf(frame);
-    m_skipBefore = UseTable() ? target : target - RateSteps(1) / 2;
-    m_skipping = true;
-    m_skipApplied = false;
+    m_seek.skipBefore = UseTable() ? target : target - RateSteps(1) / 2;
+    m_seek.skipping = true;
+    m_seek.skipApplied = false;
 }
 
 void VidoraDecoder::StopSkipping()
 {
-    m_skipping = false;
+    m_seek.skipping = false;
     if (m_codec)
         m_codec->skip_frame = AVDISCARD_DEFAULT;
 }
@@ -664,14 +618,14 @@ bool VidoraDecoder::SetPosition(int64_t frame)
     if (!IsOpen())
         return false;
     frame = std::max<int64_t>(frame, 0);
-    if (m_hasPending && frame == m_next)
+    if (m_seek.hasPending && frame == m_next)
         return true;
     if (!HasFrameRate())
     {
         // Without a rate, frame numbers have no time stamps: count them.
-        return frame >= m_next && !m_atEnd ? CountForwardTo(frame) : SeekByCounting(frame);
+        return frame >= m_next && !m_seek.atEnd ? CountForwardTo(frame) : SeekByCounting(frame);
     }
-    if (frame >= m_next && !m_atEnd && !KeyFrameBetween(m_next, frame))
+    if (frame >= m_next && !m_seek.atEnd && !KeyFrameBetween(m_next, frame))
     {
         StartSkipping(frame);
         const Forward result = DecodeForwardTo(frame, m_next - 1);
@@ -683,21 +637,21 @@ bool VidoraDecoder::SetPosition(int64_t frame)
 
 bool VidoraDecoder::CountForwardTo(int64_t frame)
 {
-    while (m_next < frame || !m_hasPending)
+    while (m_next < frame || !m_seek.hasPending)
     {
-        if (m_hasPending)
+        if (m_seek.hasPending)
         {
-            m_hasPending = false;
+            m_seek.hasPending = false;
             ++m_next;
             continue;
         }
-        if (m_atEnd || !Pull(m_pending.get()))
+        if (m_seek.atEnd || !Pull(m_pending.get()))
         {
-            m_atEnd = true;
+            m_seek.atEnd = true;
             m_next = frame;
             return false;
         }
-        m_hasPending = true;
+        m_seek.hasPending = true;
     }
     return true;
 }
@@ -713,14 +667,14 @@ bool VidoraDecoder::SeekByCounting(int64_t frame)
     {
         if (!Pull(m_pending.get()))
         {
-            m_atEnd = true;
+            m_seek.atEnd = true;
             m_next = frame;
             return false;
         }
         if (number == frame)
             break;
     }
-    m_hasPending = true;
+    m_seek.hasPending = true;
     m_next = frame;
     return true;
 }
@@ -761,19 +715,19 @@ VidoraDecoder::Forward VidoraDecoder::DecodeAfterSeek(int64_t frame)
 {
     if (!Pull(m_pending.get()))
         return Forward::Overshot;
-    m_hasPending = true;
+    m_seek.hasPending = true;
     int64_t number = NumberAt(m_pending->pts);
     if (number < 0)
     {
-        if (m_skipApplied)
+        if (m_seek.skipApplied)
             return Forward::Unnumbered;
         // Key frames of some containers carry no stamp of their own; the
         // frame after them does.
         if (DecodeFrame(m_ahead.get()))
         {
-            m_hasAhead = true;
+            m_seek.hasAhead = true;
             const int64_t following = NumberAt(m_ahead->pts);
-            if (following >= 0 && !m_skipApplied)
+            if (following >= 0 && !m_seek.skipApplied)
                 number = following - 1;
         }
         if (number < 0)
@@ -783,7 +737,7 @@ VidoraDecoder::Forward VidoraDecoder::DecodeAfterSeek(int64_t frame)
     }
     if (number > frame)
     {
-        m_hasPending = false;
+        m_seek.hasPending = false;
         return Forward::Overshot;
     }
     return DecodeForwardTo(frame, number - 1);
@@ -793,24 +747,24 @@ VidoraDecoder::Forward VidoraDecoder::DecodeForwardTo(int64_t frame, int64_t las
 {
     for (;;)
     {
-        if (!m_hasPending)
+        if (!m_seek.hasPending)
         {
-            if (m_atEnd || !Pull(m_pending.get()))
+            if (m_seek.atEnd || !Pull(m_pending.get()))
             {
                 StopSkipping();
-                m_atEnd = true;
+                m_seek.atEnd = true;
                 m_next = frame;
                 return Forward::End;
             }
-            m_hasPending = true;
+            m_seek.hasPending = true;
         }
         int64_t number = NumberAt(m_pending->pts);
         if (number < 0)
         {
-            if (m_skipApplied)
+            if (m_seek.skipApplied)
             {
                 StopSkipping();
-                m_hasPending = false;
+                m_seek.hasPending = false;
                 return Forward::Unnumbered;
             }
             number = last + 1;
@@ -819,7 +773,7 @@ VidoraDecoder::Forward VidoraDecoder::DecodeForwardTo(int64_t frame, int64_t las
         last = number;
         if (number >= frame)
             break;
-        m_hasPending = false;
+        m_seek.hasPending = false;
     }
     StopSkipping();
     m_next = frame;
@@ -828,18 +782,18 @@ VidoraDecoder::Forward VidoraDecoder::DecodeForwardTo(int64_t frame, int64_t las
 
 bool VidoraDecoder::NextFrameInternal()
 {
-    if (m_hasPending)
+    if (m_seek.hasPending)
     {
         std::swap(m_current, m_pending);
-        m_hasPending = false;
+        m_seek.hasPending = false;
     }
     else
     {
-        if (m_atEnd)
+        if (m_seek.atEnd)
             return false;
         if (!Pull(m_scratch.get()))
         {
-            m_atEnd = true;
+            m_seek.atEnd = true;
             return false;
         }
         std::swap(m_current, m_scratch);
@@ -865,30 +819,5 @@ bool VidoraDecoder::FillRgb(unsigned char* pixels, int width, int height)
     const AVFrame* frame = m_current.get();
     if (frame->width < 1 || frame->height < 1)
         return false;
-    int range = frame->color_range;
-    const AVPixelFormat format = PlainFormat(static_cast<AVPixelFormat>(frame->format), range);
-    // Untagged material: the usual matrix for its picture size.
-    int colorspace = frame->colorspace;
-    if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED)
-        colorspace = frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-    const ScalerSetup setup{frame->width, frame->height, format, width, height, colorspace, range};
-    if (!m_scaler || !(setup == m_scalerSetup))
-    {
-        // A context made anew may sit at the address of the one it replaces,
-        // so the colour details are set whenever the setup changes.
-        m_scalerSetup = ScalerSetup();
-        SwsContext* scaler =
-            sws_getCachedContext(m_scaler.release(), frame->width, frame->height, format, width, height,
-                                 AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        m_scaler.reset(scaler);
-        if (!scaler)
-            return false;
-        sws_setColorspaceDetails(scaler, sws_getCoefficients(colorspace), range == AVCOL_RANGE_JPEG,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        m_scalerSetup = setup;
-    }
-
-    uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(RowStride(width)), 0, 0, 0};
-    return sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
+    return m_scaler->Fill(frame, pixels, width, height, RowStride(width));
 }

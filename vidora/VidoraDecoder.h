@@ -8,8 +8,8 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 class VidoraFrameTable;
+class VidoraScaler;
 
 // One open video file, decoded frame by frame with exact positioning.
 //
@@ -73,10 +73,6 @@ private:
     {
         void operator()(AVFrame* frame) const;
     };
-    struct ScalerFree
-    {
-        void operator()(SwsContext* context) const;
-    };
 
     // How a walk to a target frame ended.
     enum class Forward
@@ -122,21 +118,7 @@ private:
     std::unique_ptr<AVFrame, FrameFree> m_pending;
     std::unique_ptr<AVFrame, FrameFree> m_scratch;
     std::unique_ptr<AVFrame, FrameFree> m_ahead; // the frame after m_pending, decoded to number it
-    // What the scaler was made for. Kept across files: repeated fills at one
-    // size reuse it.
-    struct ScalerSetup
-    {
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        int sourceFormat = -1;
-        int width = 0;
-        int height = 0;
-        int colorspace = -1;
-        int range = -1;
-        bool operator==(const ScalerSetup& other) const;
-    };
-    std::unique_ptr<SwsContext, ScalerFree> m_scaler;
-    ScalerSetup m_scalerSetup;
+    std::unique_ptr<VidoraScaler> m_scaler;
 
     std::string m_url;
     int m_stream = -1;
@@ -148,21 +130,27 @@ private:
     int64_t m_firstPts = 0;
     int64_t m_reorderTs = 0;
 
+    // Where reading stands after the last positioning; every positioning
+    // starts it afresh.
+    struct SeekState
+    {
+        bool hasPending = false;  // m_pending holds frame m_next, decoded ahead
+        bool atEnd = false;       // no frame follows until the next positioning
+        bool flushSent = false;   // the decoder was told the input has ended
+        bool hasAhead = false;    // m_ahead holds the frame after m_pending
+        bool skipping = false;    // non-reference frames stamped before skipBefore may be dropped
+        bool skipApplied = false; // frames may have been dropped since skipping started
+        int64_t skipBefore = 0;
+        bool dropLeading = false; // frames stamped before the key frame a seek landed on are leading frames
+        bool keySeen = false;
+        int64_t seekKeyPts = 0;
+        int64_t lastKeyNumber = -1; // last key frame met, for learning the key-frame interval
+    };
+    SeekState m_seek;
     int64_t m_next = 0;        // number of the frame NextFrame yields
-    bool m_hasPending = false; // m_pending holds frame m_next, decoded ahead
     bool m_hasCurrent = false; // m_current holds the frame last yielded
-    bool m_atEnd = false;      // no frame follows until the next positioning
-    bool m_flushSent = false;  // the decoder was told the input has ended
-    int64_t m_skipBefore = 0;  // non-reference frames stamped before this may be dropped
-    bool m_skipping = false;
-    bool m_skipApplied = false; // frames may have been dropped since skipping started
-    bool m_skipAllowed = true;  // every packet so far carried a presentation stamp
-    bool m_hasAhead = false;
-    int64_t m_seekKeyPts = 0; // frames stamped before the key frame a seek landed on are leading frames
-    bool m_dropLeading = false;
-    bool m_keySeen = false;
-    int64_t m_lastKeyNumber = -1; // learnt key-frame interval, for files without an index
-    int64_t m_keyInterval = 0;
+    bool m_skipAllowed = true; // every packet so far carried a presentation stamp
+    int64_t m_keyInterval = 0; // learnt key-frame interval, for files without an index
 
     // Stamps that do not keep the average pace: frames are found through the
     // table. Kept while the same file is opened again.
