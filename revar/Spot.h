@@ -1,5 +1,7 @@
 #pragma once
 
+#include <opencv2/core/types.hpp>
+
 // One light spot found in a camera frame, in upright camera pixels.
 struct Spot
 {
@@ -9,4 +11,5 @@ struct Spot
     int peak = 0;      // brightest grey value
     double weight = 0; // sum of the brightness weights, for merging
     double radius = 0; // radius of a disc of the same area
+    cv::Rect box;      // bounds of its lit pixels
 };

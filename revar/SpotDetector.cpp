@@ -100,6 +100,7 @@ int SpotDetector::Process(const cv::Mat& grey, std::vector<Spot>& shots, int* us
     }
     if (usedThreshold)
         *usedThreshold = m_active.brightness;
+    m_found.clear();
     m_current.clear();
     m_largeAreas.clear();
     if (grey.empty() || grey.type() != CV_8UC1)
@@ -113,19 +114,24 @@ int SpotDetector::Process(const cv::Mat& grey, std::vector<Spot>& shots, int* us
         for (const cv::Rect& box : m_boxes)
             SearchBox(grey, box);
         DropSpotsNearLargeAreas();
-        MergeCloseSpots();
+        KeepBrightest();
     }
 
+    // Whether a spot continues a pulse is decided before merging: merged with a steady light far
+    // away, a new pulse would take the light's place and continue it.
     if (m_primed)
     {
-        for (const Spot& spot : m_current)
-            if (IsNew(spot))
+        for (const Spot& spot : m_found)
+            if (!Continues(spot))
                 shots.push_back(spot);
+        MergeCloseSpots(shots);
         std::sort(shots.begin(), shots.end(), Brighter);
         if (shots.size() > size_t(MaxShots))
             shots.resize(MaxShots);
     }
-    m_previous = m_current;
+    m_current = m_found;
+    MergeCloseSpots(m_current);
+    m_previous.swap(m_found);
     m_primed = true;
     return maxLumi;
 }
@@ -229,7 +235,8 @@ void SpotDetector::SearchBox(const cv::Mat& grey, const cv::Rect& box)
         spot.peak = peak;
         spot.weight = sum;
         spot.radius = std::sqrt(area / CV_PI);
-        m_current.push_back(spot);
+        spot.box = bounds + box.tl();
+        m_found.push_back(spot);
     }
 }
 
@@ -248,18 +255,22 @@ void SpotDetector::DropSpotsNearLargeAreas()
         }
         return false;
     };
-    m_current.erase(std::remove_if(m_current.begin(), m_current.end(), nearLarge), m_current.end());
+    m_found.erase(std::remove_if(m_found.begin(), m_found.end(), nearLarge), m_found.end());
 }
 
-void SpotDetector::MergeCloseSpots()
+void SpotDetector::KeepBrightest()
 {
-    if (m_current.size() > MaxSpots)
+    if (m_found.size() > MaxSpots)
     {
-        std::partial_sort(m_current.begin(), m_current.begin() + MaxSpots, m_current.end(), Brighter);
-        m_current.resize(MaxSpots);
+        std::partial_sort(m_found.begin(), m_found.begin() + MaxSpots, m_found.end(), Brighter);
+        m_found.resize(MaxSpots);
     }
+}
+
+void SpotDetector::MergeCloseSpots(std::vector<Spot>& spots)
+{
     const double minDistance = m_active.minDistance;
-    const size_t n = m_current.size();
+    const size_t n = spots.size();
     if (n < 2 || minDistance <= 0)
         return;
 
@@ -267,7 +278,7 @@ void SpotDetector::MergeCloseSpots()
     std::iota(m_groups.begin(), m_groups.end(), 0);
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (std::hypot(m_current[i].x - m_current[j].x, m_current[i].y - m_current[j].y) < minDistance)
+            if (std::hypot(spots[i].x - spots[j].x, spots[i].y - spots[j].y) < minDistance)
                 m_groups[size_t(Find(m_groups, int(i)))] = Find(m_groups, int(j));
 
     std::vector<Spot> merged;
@@ -275,7 +286,7 @@ void SpotDetector::MergeCloseSpots()
     for (size_t i = 0; i < n; ++i)
     {
         const int root = Find(m_groups, int(i));
-        const Spot& s = m_current[i];
+        const Spot& s = spots[i];
         if (slotOfRoot[size_t(root)] < 0)
         {
             slotOfRoot[size_t(root)] = int(merged.size());
@@ -291,6 +302,7 @@ void SpotDetector::MergeCloseSpots()
         m.weight += s.weight;
         m.pixels += s.pixels;
         m.peak = std::max(m.peak, s.peak);
+        m.box |= s.box;
     }
     for (Spot& m : merged)
     {
@@ -298,18 +310,17 @@ void SpotDetector::MergeCloseSpots()
         m.y /= m.weight;
         m.radius = std::sqrt(m.pixels / CV_PI);
     }
-    m_current.swap(merged);
+    spots.swap(merged);
 }
 
-// A spot continues the previous frame's spot when it lies within the minimum distance of it, or
-// overlaps it (so that a minimum distance of 0 still gives one shot per pulse).
-bool SpotDetector::IsNew(const Spot& spot) const
+// A spot continues a pulse where its lit pixels overlap or touch those of a spot of the previous
+// frame; the bounds of the pixels stand for them. Nearness alone does not count: a steady light
+// must not swallow pulses around it.
+bool SpotDetector::Continues(const Spot& spot) const
 {
+    const cv::Rect reach(spot.box.x - 1, spot.box.y - 1, spot.box.width + 2, spot.box.height + 2);
     for (const Spot& before : m_previous)
-    {
-        const double reach = std::max<double>(m_active.minDistance, spot.radius + before.radius + 2);
-        if (std::hypot(spot.x - before.x, spot.y - before.y) < reach)
-            return false;
-    }
-    return true;
+        if ((reach & before.box).area() > 0)
+            return true;
+    return false;
 }

@@ -10,8 +10,10 @@
 #include <mutex>
 #include <vector>
 
-// Finds laser spots in grey frames and tells which of them are new pulses. The settings may be
-// changed from another thread than the one that processes the frames.
+// Finds laser spots in brightness frames and tells which of them are new pulses: a spot that
+// overlaps or touches a lit spot of the previous frame continues it, any other is new, however
+// close it lies to a steady light. The settings may be changed from another thread than the one
+// that processes the frames.
 class SpotDetector
 {
 public:
@@ -22,9 +24,9 @@ public:
     // Forget the previous frame: the next frame only records what is already lit.
     void Restart();
 
-    // Analyses an upright 8-bit grey frame and returns its brightest grey value. shots receives the
-    // spots that appeared in this frame, brightest first, at most MaxShots; usedThreshold the
-    // brightness threshold applied.
+    // Analyses an upright 8-bit brightness frame and returns its brightest value. shots receives
+    // the spots that appeared in this frame, new spots closer than the minimum distance merged,
+    // brightest first, at most MaxShots; usedThreshold the brightness threshold applied.
     int Process(const cv::Mat& grey, std::vector<Spot>& shots, int* usedThreshold = nullptr);
 
     // Every spot of the last frame processed, after merging.
@@ -35,8 +37,9 @@ private:
     void FindLitBoxes(const cv::Mat& grey, int threshold);
     void SearchBox(const cv::Mat& grey, const cv::Rect& box);
     void DropSpotsNearLargeAreas();
-    void MergeCloseSpots();
-    bool IsNew(const Spot& spot) const;
+    void KeepBrightest();
+    void MergeCloseSpots(std::vector<Spot>& spots);
+    bool Continues(const Spot& spot) const;
 
     mutable std::mutex m_settingsMutex;
     DetectionSettings m_pending;
@@ -44,8 +47,9 @@ private:
 
     DetectionSettings m_active;
     bool m_primed = false;
-    std::vector<Spot> m_previous;
-    std::vector<Spot> m_current;
+    std::vector<Spot> m_previous; // the previous frame's spots, unmerged
+    std::vector<Spot> m_found;    // this frame's spots, unmerged
+    std::vector<Spot> m_current;  // this frame's spots, merged
     std::vector<cv::Rect> m_largeAreas;
 
     // Scratch space kept between frames so that a frame allocates nothing.

@@ -81,6 +81,7 @@ private slots:
     void subPixelCentroid_data();
     void subPixelCentroid();
     void mergedSpotLiesBetween();
+    void pulseBesideSteadySpotKeepsItsPlace();
     void brightestFirstAndAtMostEight();
     void thresholdChangeOnlyRecords();
     void maxLumi_data();
@@ -150,6 +151,36 @@ void TestSpotDetector::shotsPerFrame_data()
                                 {Laser(100, 100), Laser(500, 400)},
                                 {Laser(100, 100)}}
         << QVector<int>{0, 1, 1, 0};
+
+    // The station merges spots up to 1000 pixels apart: a steady light anywhere in view must
+    // still let every pulse through.
+    const DetectionSettings station = Settings(200, 1, 1000, 1000);
+    QTest::newRow("steady spot, pulses elsewhere (station's values)")
+        << station
+        << QVector<FrameShapes>{lamp,
+                                lamp + FrameShapes{Laser(500, 100)},
+                                lamp,
+                                lamp + FrameShapes{Laser(300, 250)},
+                                lamp + FrameShapes{Laser(300, 250)},
+                                lamp,
+                                lamp + FrameShapes{Laser(120, 380)}}
+        << QVector<int>{0, 1, 0, 1, 0, 0, 1};
+    QTest::newRow("held laser drifting (station's values)")
+        << station << QVector<FrameShapes>{dark, {Laser(300, 200)}, {Laser(303, 201)}, {Laser(306, 203)}}
+        << QVector<int>{0, 1, 0, 0};
+    QTest::newRow("second laser while the first is held (station's values)")
+        << station
+        << QVector<FrameShapes>{dark,
+                                {Laser(100, 100)},
+                                {Laser(100, 100), Laser(500, 400)},
+                                {Laser(100, 100)}}
+        << QVector<int>{0, 1, 1, 0};
+    QTest::newRow("two new spots merge (station's values)")
+        << station << QVector<FrameShapes>{dark, {Laser(100, 100), Laser(500, 400)}} << QVector<int>{0, 1};
+    QTest::newRow("pulse touching a steady spot continues it")
+        << station << QVector<FrameShapes>{lamp, lamp + FrameShapes{Laser(89, 400)}} << QVector<int>{0, 0};
+    QTest::newRow("pulse a little apart from a steady spot is new")
+        << usual << QVector<FrameShapes>{lamp, lamp + FrameShapes{Laser(96, 400)}} << QVector<int>{0, 1};
 }
 
 void TestSpotDetector::shotsPerFrame()
@@ -219,6 +250,19 @@ void TestSpotDetector::mergedSpotLiesBetween()
     QCOMPARE(int(shots.size()), 1);
     QVERIFY(std::hypot(shots[0].x - 310, shots[0].y - 205) < 0.2);
     QVERIFY(shots[0].pixels > 40); // both spots count
+}
+
+void TestSpotDetector::pulseBesideSteadySpotKeepsItsPlace()
+{
+    SpotDetector detector;
+    detector.SetSettings(Settings(200, 1, 1000, 1000));
+    std::vector<Spot> shots;
+    const FrameShapes lamp{{Shape::Disc, 80, 400, 6, 0, 255}};
+    detector.Process(Draw(lamp, 1), shots);
+    detector.Process(Draw(lamp + FrameShapes{Laser(500.4, 100.6)}, 2), shots);
+    QCOMPARE(int(shots.size()), 1);
+    QVERIFY2(std::hypot(shots[0].x - 500.4, shots[0].y - 100.6) < 0.3,
+             qPrintable(QString("found (%1, %2)").arg(shots[0].x).arg(shots[0].y)));
 }
 
 void TestSpotDetector::brightestFirstAndAtMostEight()
