@@ -67,6 +67,33 @@ std::string CameraSession::OpenName() const
 
 int CameraSession::Open(int index, int width, int height)
 {
+    // A camera that does not open is asked for again on every camera tick: say why once, and again
+    // only when the reason changes or after it opened.
+    RevarLog::BeginCapture();
+    int status = REVAR_INIT_FAILED;
+    try
+    {
+        status = OpenDevice(index, width, height);
+    }
+    catch (...)
+    {
+        RevarLog::WriteCaptured(RevarLog::EndCapture());
+        m_openFailure.clear();
+        throw;
+    }
+    const std::string lines = RevarLog::EndCapture();
+    if (status > 0)
+        m_openFailure.clear();
+    else if (lines == m_openFailure)
+        return status;
+    else
+        m_openFailure = lines;
+    RevarLog::WriteCaptured(lines);
+    return status;
+}
+
+int CameraSession::OpenDevice(int index, int width, int height)
+{
     Close();
     if (width <= 0 || height <= 0)
     {
@@ -107,6 +134,7 @@ int CameraSession::Open(std::unique_ptr<FrameSource> opened)
     if (!opened)
         return REVAR_INIT_FAILED;
     m_source = std::move(opened);
+    m_openFailure.clear();
     m_lost = false;
     m_detector.Restart();
     m_mapping.SetCameraSize(m_source->FrameSize());

@@ -73,6 +73,7 @@ public:
     cv::Point2d LinePoint(int line, int end) const { return m_finder.LinePoint(line, end); }
 
 private:
+    int OpenDevice(int index, int width, int height);
     bool ControlOf(bool cameraSetting, int setting, FrameSource::Control& control) const;
     bool Analyse(Frame& frame);
     void StartThread();
@@ -91,6 +92,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_lost{false};
     int64_t m_reportedDrops = 0;
+    std::string m_openFailure; // what the last failed open logged
 
     SpotDetector m_detector;
     FrameQueue m_queue{QueueCapacity};

@@ -7,13 +7,29 @@
 namespace
 {
 std::atomic<int> verboseLevel{0};
+std::atomic<RevarLog::Sink> sink{nullptr};
+thread_local bool capturing = false;
+thread_local std::string captured;
+
+void Emit(const char* line)
+{
+    if (const RevarLog::Sink target = sink)
+        target(line);
+    else
+        std::fprintf(stderr, "%s\n", line);
+}
 
 void Write(const char* format, va_list args)
 {
-    // One fprintf per line so lines of the capture thread and the caller do not interleave.
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    std::fprintf(stderr, "Revar: %s\n", line);
+    // One line at a time, so lines of the capture thread and the caller do not interleave.
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    char line[520];
+    std::snprintf(line, sizeof line, "Revar: %s", text);
+    if (capturing)
+        captured.append(line).append("\n");
+    else
+        Emit(line);
 }
 } // namespace
 
@@ -27,6 +43,11 @@ void SetVerbose(int level)
 bool Verbose()
 {
     return verboseLevel > 0;
+}
+
+void SetSink(Sink target)
+{
+    sink = target;
 }
 
 void Error(const char* format, ...)
@@ -45,5 +66,32 @@ void Info(const char* format, ...)
     va_start(args, format);
     Write(format, args);
     va_end(args);
+}
+
+void BeginCapture()
+{
+    capturing = true;
+    captured.clear();
+}
+
+std::string EndCapture()
+{
+    capturing = false;
+    std::string lines;
+    lines.swap(captured);
+    return lines;
+}
+
+void WriteCaptured(const std::string& lines)
+{
+    size_t start = 0;
+    while (start < lines.size())
+    {
+        size_t end = lines.find('\n', start);
+        if (end == std::string::npos)
+            end = lines.size();
+        Emit(lines.substr(start, end - start).c_str());
+        start = end + 1;
+    }
 }
 } // namespace RevarLog

@@ -3,6 +3,7 @@
 
 #include "CameraSession.h"
 #include "FakeSource.h"
+#include "Log.h"
 #include "Revar.h"
 
 #include <QtTest>
@@ -32,6 +33,11 @@ bool ReadOne(CameraSession& session, CamFrameInfo& info)
     }
     return true;
 }
+QStringList LoggedLines;
+void KeepLine(const char* line)
+{
+    LoggedLines << QString::fromUtf8(line);
+}
 } // namespace
 
 class TestCameraSession : public QObject
@@ -49,6 +55,7 @@ private slots:
     void settings_data();
     void settings();
     void calibrationNotifiesTheSource();
+    void failedOpenLoggedOnce();
 };
 
 void TestCameraSession::framesInOrder_data()
@@ -233,6 +240,28 @@ void TestCameraSession::calibrationNotifiesTheSource()
     QCOMPARE(session.LinePoint(0, 0), cv::Point2d(-1, -1));
     session.AutoCalibrateStep(REVAR_STEP_SET_CORNERS);
     QVERIFY(session.Corner(2).x < 0);
+}
+
+void TestCameraSession::failedOpenLoggedOnce()
+{
+    qunsetenv(CameraSession::SimulatorVariable);
+    LoggedLines.clear();
+    RevarLog::SetSink(KeepLine);
+    CameraSession session;
+    const int missing = session.ListDevices() + 5;
+    // The station asks again on every tick while the camera does not open.
+    for (int tick = 0; tick < 20; ++tick)
+        QCOMPARE(session.Open(missing, 640, 480), REVAR_INIT_FAILED);
+    QCOMPARE(LoggedLines.size(), 1);
+    // Another reason is news.
+    QCOMPARE(session.Open(missing + 1, 640, 480), REVAR_INIT_FAILED);
+    QCOMPARE(session.Open(missing + 1, 640, 480), REVAR_INIT_FAILED);
+    QCOMPARE(LoggedLines.size(), 2);
+    // So is the old reason after the camera was open in between.
+    OpenFake(session, false);
+    QCOMPARE(session.Open(missing + 1, 640, 480), REVAR_INIT_FAILED);
+    QCOMPARE(LoggedLines.size(), 3);
+    RevarLog::SetSink(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestCameraSession)
