@@ -105,13 +105,11 @@
     </message>
     <message>
         <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
--Es handelt sich um eine virtuelle Kamera.
--Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
-Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+-Keine Berechtigung für das Videogerät: der Benutzer muss zur Gruppe video gehören.
+-Die Kamera wird von einem anderen Programm benutzt: beenden Sie dieses Programm.</source>
         <translation>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
--Es handelt sich um eine virtuelle Kamera.
--Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
-Der Zugriff kann in den Systemeinstellungen erlaubt werden.</translation>
+-Keine Berechtigung für das Videogerät: der Benutzer muss zur Gruppe video gehören.
+-Die Kamera wird von einem anderen Programm benutzt: beenden Sie dieses Programm.</translation>
     </message>
     <message>
         <source>Sprache</source>

@@ -105,13 +105,11 @@
     </message>
     <message>
         <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
--Es handelt sich um eine virtuelle Kamera.
--Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
-Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+-Keine Berechtigung für das Videogerät: der Benutzer muss zur Gruppe video gehören.
+-Die Kamera wird von einem anderen Programm benutzt: beenden Sie dieses Programm.</source>
         <translation>The camera cannot be activated. Possible causes:
--It is a virtual camera.
--Windows does not allow Vuvivoz ORKA to access cameras. 
-Access can be allowed in the system settings.</translation>
+-No permission to the video device: the user must belong to the group video.
+-The camera is in use by another program: close that program.</translation>
     </message>
     <message>
         <source>Sprache</source>

@@ -105,13 +105,11 @@
     </message>
     <message>
         <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
--Es handelt sich um eine virtuelle Kamera.
--Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
-Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+-Keine Berechtigung für das Videogerät: der Benutzer muss zur Gruppe video gehören.
+-Die Kamera wird von einem anderen Programm benutzt: beenden Sie dieses Programm.</source>
         <translation>No se puede activar la cámara. Causas posibles:
--Se trata de una cámara virtual.
--Windows no permite a Vuvivoz ORKA acceder a las cámaras. 
-El acceso se puede permitir en la configuración del sistema.</translation>
+-Sin permiso para el dispositivo de vídeo: el usuario debe pertenecer al grupo video.
+-La cámara está siendo usada por otro programa: cierre ese programa.</translation>
     </message>
     <message>
         <source>Sprache</source>

@@ -105,13 +105,11 @@
     </message>
     <message>
         <source>Die Kamera kann nicht aktiviert werden. Mögliche Ursachen:
--Es handelt sich um eine virtuelle Kamera.
--Windows verbietet Vuvivoz ORKA den Zugriff auf Kameras. 
-Der Zugriff kann in den Systemeinstellungen erlaubt werden.</source>
+-Keine Berechtigung für das Videogerät: der Benutzer muss zur Gruppe video gehören.
+-Die Kamera wird von einem anderen Programm benutzt: beenden Sie dieses Programm.</source>
         <translation>La caméra ne peut pas être activée. Causes possibles :
--Il s&apos;agit d&apos;une caméra virtuelle.
--Windows interdit à Vuvivoz ORKA l&apos;accès aux caméras. 
-L&apos;accès peut être autorisé dans les paramètres système.</translation>
+-Pas d&apos;autorisation pour le périphérique vidéo : l&apos;utilisateur doit appartenir au groupe video.
+-La caméra est utilisée par un autre programme : fermez ce programme.</translation>
     </message>
     <message>
         <source>Sprache</source>

@@ -4,6 +4,7 @@
 #include "FakeRevarControl.h"
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -61,6 +62,9 @@ private slots:
     void openResult();
     void shotsRoutedByPage_data();
     void shotsRoutedByPage();
+    void cameraErrorNamesThisSystemsReasons_data();
+    void cameraErrorNamesThisSystemsReasons();
+    void calibrateButtonTallEnough();
 
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
@@ -268,6 +272,48 @@ void TestCameraPage::shotsRoutedByPage()
     QCOMPARE(press.Local, QPointF(target->mapFromGlobal(QPoint(501, 302))));
     QCOMPARE(press.Button, Qt::LeftButton);
     QCOMPARE(press.Source, Qt::MouseEventSynthesizedByApplication);
+}
+
+void TestCameraPage::cameraErrorNamesThisSystemsReasons_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("permission");
+    QTest::addColumn<QString>("otherProgram");
+    QTest::newRow("German") << "de"
+                            << "Berechtigung"
+                            << "anderen Programm";
+    QTest::newRow("English") << "en"
+                             << "permission"
+                             << "another program";
+    QTest::newRow("French") << "fr"
+                            << "autorisation"
+                            << "autre programme";
+    QTest::newRow("Spanish") << "es"
+                             << "permiso"
+                             << "otro programa";
+}
+
+void TestCameraPage::cameraErrorNamesThisSystemsReasons()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, permission);
+    QFETCH(QString, otherProgram);
+    MainWindow window(nullptr, LibDir());
+    window.SetLanguage(language);
+    const QString text = Child<QLabel>(window, "labelCamError")->text();
+    QVERIFY2(text.contains(permission) && text.contains(otherProgram), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Windows")), qPrintable(text));
+}
+
+void TestCameraPage::calibrateButtonTallEnough()
+{
+    MainWindow window(nullptr, LibDir());
+    window.show();
+    window.ShowPage(MainWindow::PageCamera);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* button = Child<QAbstractButton>(window, "pushButtonCalibrateCorners");
+    QVERIFY(!window.styleSheet().isEmpty() || !qApp->styleSheet().isEmpty());
+    QVERIFY2(button->height() >= 50, qPrintable(QString::number(button->height())));
 }
 
 QTEST_MAIN(TestCameraPage)
