@@ -136,6 +136,18 @@
         <translation>Keine aktive Kamera: die automatische Kalibrierung ist nicht möglich.</translation>
     </message>
     <message>
+        <source>Keine aktive Kamera: es gibt kein Treiberfenster.</source>
+        <translation>Keine aktive Kamera: es gibt kein Treiberfenster.</translation>
+    </message>
+    <message>
+        <source>Die simulierte Kamera hat kein Treiberfenster.</source>
+        <translation>Die simulierte Kamera hat kein Treiberfenster.</translation>
+    </message>
+    <message>
+        <source>Das Treiberfenster kann nicht geöffnet werden: kein Programm für die Kameraeinstellungen (qv4l2 oder v4l2ucp) lässt sich starten.</source>
+        <translation>Das Treiberfenster kann nicht geöffnet werden: kein Programm für die Kameraeinstellungen (qv4l2 oder v4l2ucp) lässt sich starten.</translation>
+    </message>
+    <message>
         <source>-No Camera-</source>
         <translation>-No Camera-</translation>
     </message>

@@ -136,6 +136,18 @@
         <translation>No active camera: automatic calibration is not possible.</translation>
     </message>
     <message>
+        <source>Keine aktive Kamera: es gibt kein Treiberfenster.</source>
+        <translation>No active camera: there is no driver window.</translation>
+    </message>
+    <message>
+        <source>Die simulierte Kamera hat kein Treiberfenster.</source>
+        <translation>The simulated camera has no driver window.</translation>
+    </message>
+    <message>
+        <source>Das Treiberfenster kann nicht geöffnet werden: kein Programm für die Kameraeinstellungen (qv4l2 oder v4l2ucp) lässt sich starten.</source>
+        <translation>The driver window cannot be opened: no program for the camera settings (qv4l2 or v4l2ucp) can be started.</translation>
+    </message>
+    <message>
         <source>-No Camera-</source>
         <translation>-No Camera-</translation>
     </message>

@@ -136,6 +136,18 @@
         <translation>No hay ninguna cámara activa: la calibración automática no es posible.</translation>
     </message>
     <message>
+        <source>Keine aktive Kamera: es gibt kein Treiberfenster.</source>
+        <translation>No hay ninguna cámara activa: no hay ventana del controlador.</translation>
+    </message>
+    <message>
+        <source>Die simulierte Kamera hat kein Treiberfenster.</source>
+        <translation>La cámara simulada no tiene ventana del controlador.</translation>
+    </message>
+    <message>
+        <source>Das Treiberfenster kann nicht geöffnet werden: kein Programm für die Kameraeinstellungen (qv4l2 oder v4l2ucp) lässt sich starten.</source>
+        <translation>No se puede abrir la ventana del controlador: no se puede iniciar ningún programa de ajustes de la cámara (qv4l2 o v4l2ucp).</translation>
+    </message>
+    <message>
         <source>-No Camera-</source>
         <translation>-Sin cámara-</translation>
     </message>

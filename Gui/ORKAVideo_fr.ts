@@ -136,6 +136,18 @@
         <translation>Aucune caméra active : le calibrage automatique est impossible.</translation>
     </message>
     <message>
+        <source>Keine aktive Kamera: es gibt kein Treiberfenster.</source>
+        <translation>Aucune caméra active : il n&apos;y a pas de fenêtre du pilote.</translation>
+    </message>
+    <message>
+        <source>Die simulierte Kamera hat kein Treiberfenster.</source>
+        <translation>La caméra simulée n&apos;a pas de fenêtre du pilote.</translation>
+    </message>
+    <message>
+        <source>Das Treiberfenster kann nicht geöffnet werden: kein Programm für die Kameraeinstellungen (qv4l2 oder v4l2ucp) lässt sich starten.</source>
+        <translation>La fenêtre du pilote ne peut pas être ouverte : aucun programme de réglage de la caméra (qv4l2 ou v4l2ucp) ne peut être lancé.</translation>
+    </message>
+    <message>
         <source>-No Camera-</source>
         <translation>-Aucune caméra-</translation>
     </message>

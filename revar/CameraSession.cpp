@@ -1,5 +1,6 @@
 #include "CameraSession.h"
 
+#include "BrightestChannel.h"
 #include "Frame.h"
 #include "Log.h"
 #include "Revar.h"
@@ -212,7 +213,11 @@ void CameraSession::CaptureLoop()
 
 bool CameraSession::Analyse(Frame& frame)
 {
-    frame.maxLumi = m_detector.Process(frame.grey, frame.shots, &frame.threshold);
+    if (frame.colour.empty())
+        frame.grey.copyTo(frame.brightness);
+    else
+        BrightestChannel(frame.colour, frame.brightness);
+    frame.maxLumi = m_detector.Process(frame.brightness, frame.shots, &frame.threshold);
     return !frame.shots.empty();
 }
 
@@ -351,7 +356,7 @@ uint8_t* CameraSession::SpecialGreyBuffer(int kind)
             // Black marks what the detection sees as lit; nothing else may be black.
             cv::Mat view, lit;
             cv::max(m_current->grey, cv::Scalar(1), view);
-            cv::compare(m_current->grey, cv::Scalar(m_current->threshold), lit, cv::CMP_GE);
+            cv::compare(m_current->brightness, cv::Scalar(m_current->threshold), lit, cv::CMP_GE);
             view.setTo(cv::Scalar(0), lit);
             cv::flip(view, m_specialOut, 0);
         }
@@ -444,12 +449,12 @@ void CameraSession::SetSetting(bool cameraSetting, int setting, int value, int f
         m_source->SetControl(control, value, flags);
 }
 
-void CameraSession::ShowSettings()
+int CameraSession::ShowSettings()
 {
     if (m_source)
-        m_source->ShowSettings();
-    else
-        RevarLog::Error("no camera is open: there are no settings to show");
+        return m_source->ShowSettings();
+    RevarLog::Error("no camera is open: there are no settings to show");
+    return REVAR_SETTINGS_NOT_OPEN;
 }
 
 void CameraSession::SetCorner(int corner, double x, double y)

@@ -61,7 +61,8 @@ public:
 
     void GetSetting(bool cameraSetting, int setting, ControlRange& range);
     void SetSetting(bool cameraSetting, int setting, int value, int flags);
-    void ShowSettings();
+    // One of REVAR_SETTINGS_*.
+    int ShowSettings();
 
     void SetCorner(int corner, double x, double y);
     cv::Point2d Corner(int corner) const { return m_mapping.Corner(corner); }

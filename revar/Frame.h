@@ -12,8 +12,9 @@ struct Frame
 {
     cv::Mat grey;            // 8-bit
     cv::Mat colour;          // 8-bit B, G, R
+    cv::Mat brightness;      // 8-bit, what the detection sees: the brightest channel of each pixel
     std::vector<Spot> shots; // spots that appeared in this frame, brightest first, at most 8
-    int maxLumi = 0;         // brightest grey value
+    int maxLumi = 0;         // greatest brightness
     int threshold = 0;       // brightness threshold the frame was analysed with
     std::chrono::steady_clock::time_point taken; // end of its exposure; not handed out before
 };

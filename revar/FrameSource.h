@@ -50,7 +50,8 @@ public:
     // False when the source has no such control (then range is empty).
     virtual bool QueryControl(Control control, ControlRange& range) = 0;
     virtual bool SetControl(Control control, int value, int flags) = 0;
-    virtual void ShowSettings() = 0;
+    // Opens the driver's settings window: REVAR_SETTINGS_SHOWN, or why not (REVAR_SETTINGS_*).
+    virtual int ShowSettings() = 0;
 
     // What the calibration does to the projection, for a source that plays the projector too.
     virtual void CornersReset() {}

@@ -193,9 +193,9 @@ extern "C"
         Guarded(__func__, [&] { Session().SetSetting(true, setting, value, flags); });
     }
 
-    void CamShowSettings(void)
+    int CamShowSettings(void)
     {
-        Guarded(__func__, [] { Session().ShowSettings(); });
+        return Guarded(__func__, REVAR_SETTINGS_NO_PROGRAM, [] { return Session().ShowSettings(); });
     }
 
     void CamSetCorner(int corner, double x, double y)

@@ -4,6 +4,9 @@
  * libRevar: camera access, laser-spot detection and the camera-to-screen mapping of the training
  * station, as a plain C interface so that it can be bound by name at run time.
  *
+ * Brightness: the brightest colour channel of a pixel, so that a saturated red or green laser spot
+ * reaches 255. The brightness threshold, maxLumi and the detection view use it.
+ *
  * Coordinates: camera points are in pixels of the upright camera picture, pixel (i, j) centred on
  * (i, j). The frame buffers handed out (colour, grey, special grey) are stored bottom-up, the first
  * row being the bottom of the picture, as device-independent bitmaps are; a caller shows them the
@@ -60,6 +63,12 @@ extern "C"
 #define REVAR_SETTING_AUTOMATIC 1 /* the driver sets the value itself */
 #define REVAR_SETTING_MANUAL 2    /* the value holds as set */
 
+/* Results of CamShowSettings. */
+#define REVAR_SETTINGS_SHOWN 0
+#define REVAR_SETTINGS_NOT_OPEN -1   /* no camera is open */
+#define REVAR_SETTINGS_NO_PROGRAM -2 /* no settings program (qv4l2, v4l2ucp) could be started */
+#define REVAR_SETTINGS_NONE -3       /* the camera has no driver settings (the simulated camera) */
+
 /* Corners of the projected screen, in the order of CamSetCorner. */
 #define REVAR_CORNER_TOP_LEFT 0
 #define REVAR_CORNER_TOP_RIGHT 1
@@ -101,7 +110,7 @@ extern "C"
     typedef struct CamFrameInfo
     {
         CamFrameSlot slot[REVAR_MAX_SHOTS]; /* brightest first; "slots" would clash with Qt */
-        int maxLumi;                        /* brightest grey value of the frame, 0-255 */
+        int maxLumi;                        /* greatest brightness of the frame, 0-255 */
     } CamFrameInfo;
 #pragma pack(pop)
 
@@ -142,7 +151,8 @@ extern "C"
                                        int* defaultValue, int* flags);
     REVAR_API void CamSetFilterSetting(int setting, int value, int flags);
     REVAR_API void CamSetCameraSetting(int setting, int value, int flags);
-    REVAR_API void CamShowSettings(void);
+    /* Opens the driver's settings window of the open camera: REVAR_SETTINGS_SHOWN, or why not. */
+    REVAR_API int CamShowSettings(void);
 
     /* Corners (REVAR_CORNER_*) of the projected screen in camera pixels. (REVAR_CORNER_UNSET,
        REVAR_CORNER_UNSET) unsets a corner; the getters return a negative value for an unset one. */

@@ -16,9 +16,12 @@ const std::array<cv::Point2d, 4> Corners = {{{96.3, 71.6}, {551.8, 88.2}, {74.5,
 constexpr int RoundOrder[4] = {0, 1, 3, 2};
 
 constexpr double NoiseSigma = 2.5;
-// A laser pulse overexposes the sensor: full coverage reaches this level before clipping.
-constexpr double SpotLevel = 320;
-constexpr double SpotRedLevel = 420;
+// The exposure is set for lasers, as on a real station: the projected white stays well below
+// saturation, while a red laser pulse overexposes the red channel (full coverage reaches these
+// levels before clipping) and spills a little into green and blue.
+constexpr double SpotRedLevel = 700;
+constexpr double SpotGreenLevel = 160;
+constexpr double SpotBlueLevel = 140;
 
 // Brightness falls off toward the picture's border (lens vignetting, projector hot spot): 1 in the
 // centre, 0 in the corners of the picture.
@@ -34,13 +37,13 @@ double ScreenLevel(SimulatedCamera::Screen screen, double falloff)
     switch (screen)
     {
     case SimulatedCamera::Screen::Black:
-        return 30 + 4 * falloff;
+        return 10 + 3 * falloff;
     case SimulatedCamera::Screen::White:
-        return 208 + 14 * falloff;
+        return 88 + 10 * falloff;
     case SimulatedCamera::Screen::Grey:
         break;
     }
-    return 112 + 12 * falloff;
+    return 45 + 6 * falloff;
 }
 
 cv::Matx33d ScreenToCamera(cv::Size screen)
@@ -85,7 +88,7 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
         {
-            m_room.at<float>(y, x) = float(14 + 6 * Falloff(x, y, Width, Height));
+            m_room.at<float>(y, x) = float(5 + 3 * Falloff(x, y, Width, Height));
             const double d = distanceInside(x, y);
             float share = d >= 0.75 ? 1.f : 0.f;
             if (std::abs(d) < 0.75)
@@ -228,12 +231,12 @@ void SimulatedCamera::DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colou
             if (inside == 0)
                 continue;
             const double share = double(inside) / (Sub * Sub);
-            const double before = grey.at<uint8_t>(y, x);
-            const uint8_t value = cv::saturate_cast<uint8_t>(before + share * (SpotLevel - before));
-            grey.at<uint8_t>(y, x) = value;
             cv::Vec3b& pixel = colour.at<cv::Vec3b>(y, x);
-            pixel =
-                cv::Vec3b(value, value, cv::saturate_cast<uint8_t>(before + share * (SpotRedLevel - before)));
+            const double levels[3] = {SpotBlueLevel, SpotGreenLevel, SpotRedLevel};
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = cv::saturate_cast<uint8_t>(pixel[c] + share * (levels[c] - pixel[c]));
+            grey.at<uint8_t>(y, x) =
+                cv::saturate_cast<uint8_t>(0.114 * pixel[0] + 0.587 * pixel[1] + 0.299 * pixel[2]);
         }
 }
 
@@ -291,7 +294,8 @@ bool SimulatedCamera::SetControl(Control, int, int)
     return false;
 }
 
-void SimulatedCamera::ShowSettings()
+int SimulatedCamera::ShowSettings()
 {
-    RevarLog::Error("the simulated camera has no driver settings window");
+    RevarLog::Info("the simulated camera has no driver settings window");
+    return REVAR_SETTINGS_NONE;
 }

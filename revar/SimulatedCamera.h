@@ -13,7 +13,8 @@
 #include <random>
 #include <vector>
 
-// A camera looking at a projected screen in a dark room, for tests and for machines without a
+// A camera looking at a projected screen in a dark room, its exposure set for lasers (the projected
+// white well below saturation, a laser spot saturated), for tests and for machines without a
 // camera. It gives 640 x 480 frames at 60 per second in real time from its opening, shows the laser
 // pulses of a scenario at their screen points, and plays the projector of the calibration: the
 // screen goes black when the corners are reset, white after the first black picture was taken,
@@ -51,7 +52,7 @@ public:
                     int& dropped) override;
     bool QueryControl(Control control, ControlRange& range) override;
     bool SetControl(Control control, int value, int flags) override;
-    void ShowSettings() override;
+    int ShowSettings() override;
     void CornersReset() override;
     void GreyPictureSaved(int picture) override;
     void ScreenSizeChanged(cv::Size size) override;

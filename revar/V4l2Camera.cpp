@@ -46,7 +46,8 @@ std::string FindProgram(const char* name)
 }
 
 // Starts a program detached from us (its own session, reaped by init), so that it outlives neither
-// a zombie nor our process group.
+// a zombie nor our process group. True once the program runs: a pipe closed by the exec tells,
+// while a failed exec writes its error into it.
 bool Launch(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -55,21 +56,49 @@ bool Launch(const std::string& program, const std::vector<std::string>& argument
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) < 0)
+        return false;
     const pid_t child = fork();
     if (child < 0)
+    {
+        close(report[0]);
+        close(report[1]);
         return false;
+    }
     if (child == 0)
     {
+        close(report[0]);
         setsid();
-        if (fork() == 0)
+        const pid_t grandchild = fork();
+        if (grandchild == 0)
         {
             execv(argv[0], argv.data());
+            const int error = errno;
+            (void)!write(report[1], &error, sizeof error);
             _exit(127);
+        }
+        if (grandchild < 0)
+        {
+            const int error = errno;
+            (void)!write(report[1], &error, sizeof error);
         }
         _exit(0);
     }
+    close(report[1]);
     int status = 0;
     waitpid(child, &status, 0);
+    int error = 0;
+    ssize_t got;
+    do
+        got = read(report[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got > 0)
+    {
+        RevarLog::Error("%s cannot be started: %s", program.c_str(), std::strerror(error));
+        return false;
+    }
     return true;
 }
 } // namespace
@@ -114,21 +143,21 @@ std::unique_ptr<V4l2Camera> V4l2Camera::Open(const V4l2DeviceInfo& device, int w
         }
         camera->m_capture.set(cv::CAP_PROP_FRAME_WIDTH, width);
         camera->m_capture.set(cv::CAP_PROP_FRAME_HEIGHT, height);
-        camera->m_width = int(camera->m_capture.get(cv::CAP_PROP_FRAME_WIDTH));
-        camera->m_height = int(camera->m_capture.get(cv::CAP_PROP_FRAME_HEIGHT));
+        const int givenWidth = int(camera->m_capture.get(cv::CAP_PROP_FRAME_WIDTH));
+        const int givenHeight = int(camera->m_capture.get(cv::CAP_PROP_FRAME_HEIGHT));
+        if (givenWidth != width || givenHeight != height)
+            RevarLog::Info("camera %s gives %d x %d, scaled to %d x %d", device.path.c_str(), givenWidth,
+                           givenHeight, width, height);
     }
     catch (const cv::Exception& e)
     {
         RevarLog::Error("camera %s: %s", device.path.c_str(), e.what());
         return nullptr;
     }
-    if (camera->m_width <= 0 || camera->m_height <= 0)
-    {
-        camera->m_width = width;
-        camera->m_height = height;
-    }
-    RevarLog::Info("camera %s open at %d x %d", device.path.c_str(), camera->m_width.load(),
-                   camera->m_height.load());
+    // The station places its scene, the corner quadrants and its view on the size it asked for.
+    camera->m_width = width;
+    camera->m_height = height;
+    RevarLog::Info("camera %s open at %d x %d", device.path.c_str(), width, height);
     status = 1;
     return camera;
 }
@@ -195,23 +224,32 @@ FrameSource::ReadStatus V4l2Camera::Read(cv::Mat& grey, cv::Mat& colour, Clock::
         return Failure("capture");
     }
 
-    if (m_raw.type() == CV_8UC3)
-    {
-        m_raw.copyTo(colour);
-        cv::cvtColor(m_raw, grey, cv::COLOR_BGR2GRAY);
-    }
-    else if (m_raw.type() == CV_8UC1)
-    {
-        m_raw.copyTo(grey);
-        cv::cvtColor(m_raw, colour, cv::COLOR_GRAY2BGR);
-    }
-    else
+    if (!ToFrame(m_raw, cv::Size(m_width, m_height), grey, colour))
         return Failure("frame conversion");
     taken = Clock::now();
     m_failures = 0;
-    m_width = m_raw.cols;
-    m_height = m_raw.rows;
     return ReadStatus::Frame;
+}
+
+bool V4l2Camera::ToFrame(const cv::Mat& raw, cv::Size size, cv::Mat& grey, cv::Mat& colour)
+{
+    if ((raw.type() != CV_8UC3 && raw.type() != CV_8UC1) || raw.empty() || size.empty())
+        return false;
+    cv::Mat sized = raw;
+    if (raw.size() != size)
+        cv::resize(raw, sized, size, 0, 0,
+                   raw.cols > size.width && raw.rows > size.height ? cv::INTER_AREA : cv::INTER_LINEAR);
+    if (sized.type() == CV_8UC3)
+    {
+        sized.copyTo(colour);
+        cv::cvtColor(sized, grey, cv::COLOR_BGR2GRAY);
+    }
+    else
+    {
+        sized.copyTo(grey);
+        cv::cvtColor(sized, colour, cv::COLOR_GRAY2BGR);
+    }
+    return true;
 }
 
 bool V4l2Camera::FindControl(Control control, unsigned& id, ControlRange& range)
@@ -296,7 +334,7 @@ bool V4l2Camera::SetControl(Control control, int value, int flags)
     return SetValue(id, std::clamp(value, range.min, range.max));
 }
 
-void V4l2Camera::ShowSettings()
+int V4l2Camera::ShowSettings()
 {
     struct Panel
     {
@@ -314,10 +352,11 @@ void V4l2Camera::ShowSettings()
         if (Launch(program, arguments))
         {
             RevarLog::Info("started %s for %s", program.c_str(), m_device.path.c_str());
-            return;
+            return REVAR_SETTINGS_SHOWN;
         }
     }
     RevarLog::Error(
-        "no camera control panel is installed (qv4l2 or v4l2ucp); the settings of %s cannot be shown",
+        "no camera control panel can be started (qv4l2 or v4l2ucp); the settings of %s cannot be shown",
         m_device.path.c_str());
+    return REVAR_SETTINGS_NO_PROGRAM;
 }

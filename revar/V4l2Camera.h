@@ -7,7 +7,6 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/videoio.hpp>
 
-#include <atomic>
 #include <memory>
 
 // A real camera: frames through OpenCV's V4L2 capture, controls through the V4L2 control ioctls on a
@@ -18,8 +17,9 @@ public:
     static constexpr int Refused = REVAR_INIT_REFUSED;
     static constexpr int Failed = REVAR_INIT_FAILED;
 
-    // Opens the device at the requested size. status: 1 open, Refused when the system denies the
-    // device (permission, another program streaming), Failed otherwise.
+    // Opens the device, asking the driver for the requested size; frames come in that size whatever
+    // the driver gives. status: 1 open, Refused when the system denies the device (permission,
+    // another program streaming), Failed otherwise.
     static std::unique_ptr<V4l2Camera> Open(const V4l2DeviceInfo& device, int width, int height, int& status);
     ~V4l2Camera() override;
     V4l2Camera(const V4l2Camera&) = delete;
@@ -31,7 +31,11 @@ public:
                     int& dropped) override;
     bool QueryControl(Control control, ControlRange& range) override;
     bool SetControl(Control control, int value, int flags) override;
-    void ShowSettings() override;
+    int ShowSettings() override;
+
+    // Turns a driver's picture (8-bit B, G, R or grey, any size) into a frame of the given size;
+    // false for a picture of another kind.
+    static bool ToFrame(const cv::Mat& raw, cv::Size size, cv::Mat& grey, cv::Mat& colour);
 
 private:
     V4l2Camera(V4l2DeviceInfo device, int fd);
@@ -44,9 +48,9 @@ private:
     const V4l2DeviceInfo m_device;
     const int m_fd;
     cv::VideoCapture m_capture;
-    // Read by the caller while the capture thread takes frames.
-    std::atomic<int> m_width{0};
-    std::atomic<int> m_height{0};
+    // The size frames are handed out in.
+    int m_width = 0;
+    int m_height = 0;
     cv::Mat m_raw;
     bool m_canWait = true;
     int m_failures = 0;

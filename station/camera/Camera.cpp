@@ -129,9 +129,9 @@ int Camera::Threshold(int which)
     return Lib.CamGetThresholds(which);
 }
 
-void Camera::ShowDriverSettings()
+int Camera::ShowDriverSettings()
 {
-    Lib.CamShowSettings();
+    return Lib.CamShowSettings();
 }
 
 int Camera::ReadFrames()

@@ -73,7 +73,8 @@ public:
     float ExposurePercent();
     void SetThreshold(int which, int v);
     int Threshold(int which);
-    void ShowDriverSettings();
+    // REVAR_SETTINGS_SHOWN, or why the driver's settings window cannot be shown.
+    int ShowDriverSettings();
     // One camera tick. Returns NoCameraSelected, Stalled, or the number of frames read.
     int ReadFrames();
 

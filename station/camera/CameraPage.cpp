@@ -14,6 +14,7 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 
 #include <cmath>
 
@@ -218,8 +219,25 @@ void MainWindow::on_radioButtonRevar_clicked()
 
 void MainWindow::on_pushButtonDriver_clicked()
 {
-    if (Cam)
-        Cam->ShowDriverSettings();
+    if (!Cam)
+        return;
+    QString reason;
+    switch (Cam->ShowDriverSettings())
+    {
+    case REVAR_SETTINGS_SHOWN:
+        return;
+    case REVAR_SETTINGS_NOT_OPEN:
+        reason = tr("Keine aktive Kamera: es gibt kein Treiberfenster.");
+        break;
+    case REVAR_SETTINGS_NONE:
+        reason = tr("Die simulierte Kamera hat kein Treiberfenster.");
+        break;
+    default:
+        reason = tr("Das Treiberfenster kann nicht geöffnet werden: kein Programm für die "
+                    "Kameraeinstellungen (qv4l2 oder v4l2ucp) lässt sich starten.");
+        break;
+    }
+    statusBar()->showMessage(reason, 10000);
 }
 
 void MainWindow::on_horizontalSliderLumi_valueChanged(int v)

@@ -41,7 +41,7 @@ public:
     using CamGetSettingFn = void (*)(int setting, int* min, int* max, int* unused1, int* value, int* unused2,
                                      int* unused3);
     using CamSetSettingFn = void (*)(int setting, int value, int flags);
-    using CamShowSettingsFn = void (*)();
+    using CamShowSettingsFn = int (*)();
     using CamSetCornerFn = void (*)(int corner, double x, double y);
     using CamGetCornerFn = double (*)(int corner);
     using CamSetScreenResolutionFn = void (*)(int width, int height);

@@ -20,8 +20,9 @@ public:
     int vanishAfter = -1;     // frames until the camera is gone; -1 never
     std::set<int> spotFrames; // frame numbers (from 1) that show a spot
     cv::Point spotAt{320, 240};
-    int periodMs = 5;  // one frame this often when waited for
-    bool ready = true; // polls find a frame
+    cv::Vec3b spotColour{255, 255, 255}; // B, G, R
+    int periodMs = 5;                    // one frame this often when waited for
+    bool ready = true;                   // polls find a frame
     ControlRange brightness{0, 255, 1, 128, 128, 2};
     ControlRange exposure{3, 2047, 1, 250, 250, 1};
     int lastSetValue = 0;
@@ -47,9 +48,14 @@ public:
         for (int y = 0; y < 48; ++y)
             grey.row(y).setTo(y);
         grey.at<uint8_t>(0, 0) = uint8_t(number);
-        if (spotFrames.count(number))
-            cv::circle(grey, spotAt, 2, cv::Scalar(255), cv::FILLED);
         cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+        if (spotFrames.count(number))
+        {
+            cv::circle(colour, spotAt, 2, cv::Scalar(spotColour[0], spotColour[1], spotColour[2]),
+                       cv::FILLED);
+            cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+            grey.at<uint8_t>(0, 0) = uint8_t(number);
+        }
         return ReadStatus::Frame;
     }
     bool QueryControl(Control control, ControlRange& range) override
@@ -64,7 +70,7 @@ public:
         lastSetFlags = flags;
         return true;
     }
-    void ShowSettings() override {}
+    int ShowSettings() override { return 0; }
     void CornersReset() override { ++cornersReset; }
     void GreyPictureSaved(int picture) override { lastSaved = picture; }
 };

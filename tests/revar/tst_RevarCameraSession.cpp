@@ -56,6 +56,8 @@ private slots:
     void settings();
     void calibrationNotifiesTheSource();
     void failedOpenLoggedOnce();
+    void brightnessIsTheBrightestChannel_data();
+    void brightnessIsTheBrightestChannel();
 };
 
 void TestCameraSession::framesInOrder_data()
@@ -262,6 +264,39 @@ void TestCameraSession::failedOpenLoggedOnce()
     QCOMPARE(session.Open(missing + 1, 640, 480), REVAR_INIT_FAILED);
     QCOMPARE(LoggedLines.size(), 3);
     RevarLog::SetSink(nullptr);
+}
+
+void TestCameraSession::brightnessIsTheBrightestChannel_data()
+{
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("shots");
+    QTest::newRow("saturated red laser") << 30 << 40 << 255 << 1;
+    QTest::newRow("saturated green laser") << 20 << 255 << 30 << 1;
+    QTest::newRow("white") << 255 << 255 << 255 << 1;
+    QTest::newRow("dim red") << 20 << 20 << 190 << 0;
+}
+
+void TestCameraSession::brightnessIsTheBrightestChannel()
+{
+    QFETCH(int, blue);
+    QFETCH(int, green);
+    QFETCH(int, red);
+    QFETCH(int, shots);
+    CameraSession session;
+    FakeSource* fake = OpenFake(session, false);
+    fake->spotFrames = {2};
+    fake->spotAt = cv::Point(30, 20);
+    fake->spotColour = cv::Vec3b(uint8_t(blue), uint8_t(green), uint8_t(red));
+    session.SetThreshold(REVAR_THRESHOLD_BRIGHTNESS, 200);
+    CamFrameInfo info;
+    QVERIFY(session.ReadFrame(&info) >= 0);
+    QCOMPARE(session.ReadFrame(&info), shots);
+    QCOMPARE(info.maxLumi, std::max({blue, green, red}));
+    // The detection view marks what the detection sees.
+    const uint8_t* view = session.SpecialGreyBuffer(REVAR_SPECIAL_DETECTION);
+    QCOMPARE(view[(47 - 20) * 64 + 30] == 0, shots == 1);
 }
 
 QTEST_GUILESS_MAIN(TestCameraSession)

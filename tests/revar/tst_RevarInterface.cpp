@@ -150,7 +150,7 @@ void TestRevarInterface::callsWhileClosed()
         CamSetCameraSetting(REVAR_CAMERA_EXPOSURE, 10, REVAR_SETTING_MANUAL);
         break;
     case 6:
-        CamShowSettings();
+        QCOMPARE(CamShowSettings(), REVAR_SETTINGS_NOT_OPEN);
         break;
     case 7:
         CamSaveGrayImage(REVAR_PICTURE_BLACK);
@@ -233,7 +233,7 @@ void TestRevarInterface::simulatorIsTheOnlyCamera()
     int min = 5, max = 5, value = 5, other = 0;
     CamGetCameraSetting(REVAR_CAMERA_EXPOSURE, &min, &max, &other, &value, &other, &other);
     QCOMPARE(max - min, 0); // no driver, no range
-    CamShowSettings();      // says on stderr that there is none
+    QCOMPARE(CamShowSettings(), REVAR_SETTINGS_NONE);
 
     QVector<Found> shots = Drive(300);
     QVERIFY(shots.isEmpty());
@@ -261,14 +261,15 @@ void TestRevarInterface::threadedQueueKeepsFrames()
         QCOMPARE(int(buffer[i]), 0xab);
     CamFrameInfo info;
     std::memcpy(&info, buffer, sizeof info);
-    QVERIFY(info.maxLumi > 100 && info.maxLumi < 200); // the grey screen with noise
+    // The grey screen with noise, under an exposure set for lasers.
+    QVERIFY2(info.maxLumi > 40 && info.maxLumi < 120, qPrintable(QString::number(info.maxLumi)));
 
     // The buffers are the last frame's, bottom-up: the dark room at the top of the picture is the
     // end of the buffer.
     const unsigned char* grey = CamGetGreyBuf();
     QVERIFY(grey);
-    QVERIFY(grey[(480 - 10) * 640 + 320] < 40);
-    QVERIFY(grey[(480 - 240) * 640 + 320] > 90);
+    QVERIFY(grey[(480 - 10) * 640 + 320] < 20);
+    QVERIFY(grey[(480 - 240) * 640 + 320] > 35);
 }
 
 void TestRevarInterface::automaticCornersAndShots()

@@ -1,5 +1,6 @@
 // The simulated camera: its scenario files, its picture, its pulses and its projector.
 
+#include "BrightestChannel.h"
 #include "SimulatedCamera.h"
 #include "SimulatorScenario.h"
 #include "SpotDetector.h"
@@ -130,12 +131,14 @@ void TestSimulator::shotAppearsAtItsCameraPoint()
     DetectionSettings settings;
     settings.brightness = 240;
     detector.SetSettings(settings);
-    cv::Mat grey, colour;
+    cv::Mat grey, colour, brightness;
     std::vector<Spot> shots;
     camera.Render(6, grey, colour);
-    detector.Process(grey, shots);
+    BrightestChannel(colour, brightness);
+    detector.Process(brightness, shots);
     camera.Render(7, grey, colour);
-    detector.Process(grey, shots);
+    BrightestChannel(colour, brightness);
+    detector.Process(brightness, shots);
     QCOMPARE(int(shots.size()), 1);
     const cv::Point2d expected = camera.CameraPoint(cv::Point2d(x, y));
     QVERIFY2(std::hypot(shots[0].x - expected.x, shots[0].y - expected.y) < 0.25,
@@ -144,10 +147,11 @@ void TestSimulator::shotAppearsAtItsCameraPoint()
                             .arg(shots[0].y)
                             .arg(expected.x)
                             .arg(expected.y)));
-    // Saturated in grey, red in colour.
+    // Saturated in red, a middle grey to the luminance weights.
     const cv::Point p(int(std::lround(expected.x)), int(std::lround(expected.y)));
-    QCOMPARE(int(grey.at<uint8_t>(p)), 255);
     QCOMPARE(int(colour.at<cv::Vec3b>(p)[2]), 255);
+    QCOMPARE(int(brightness.at<uint8_t>(p)), 255);
+    QVERIFY(grey.at<uint8_t>(p) < 240);
 }
 
 void TestSimulator::pulseLastsItsFrames_data()
@@ -175,7 +179,7 @@ void TestSimulator::pulseLastsItsFrames()
     for (int n = 1; n < 30; ++n)
     {
         camera.Render(n, grey, colour);
-        lit += grey.at<uint8_t>(p) == 255;
+        lit += colour.at<cv::Vec3b>(p)[2] == 255;
     }
     QVERIFY2(lit >= minFrames && lit <= maxFrames, qPrintable(QString::number(lit)));
 }
@@ -206,9 +210,13 @@ void TestSimulator::projectorFollowsCalibration()
     camera.GreyPictureSaved(2);
     QCOMPARE(camera.ScreenAt(later), SimulatedCamera::Screen::Grey);
 
-    QVERIFY(black < 50 && grey0 > 90 && grey0 < 150 && white > 190);
+    // Exposed for lasers: the white projection stays well below saturation, so that the threshold
+    // the automatic calibration proposes from the light jump (twice the jump) lies above it.
+    QVERIFY2(black < 20 && grey0 > black + 20 && white > grey0 + 20 && white < 110,
+             qPrintable(QString("black %1, grey %2, white %3").arg(black).arg(grey0).arg(white)));
+    QVERIFY(2 * (white - black) > white + 10);
     // The room beside the screen stays dark.
-    QVERIFY(cv::mean(grey(cv::Rect(0, 0, 40, 40)))[0] < 30);
+    QVERIFY(cv::mean(grey(cv::Rect(0, 0, 40, 40)))[0] < 15);
 }
 
 void TestSimulator::framesInRealTime()

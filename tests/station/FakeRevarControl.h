@@ -14,6 +14,7 @@ struct FakeRevarControl
         Bind(Reset, "FakeReset");
         Bind(SetDevices, "FakeSetDevices");
         Bind(SetInitResult, "FakeSetInitResult");
+        Bind(SetShowSettingsResult, "FakeSetShowSettingsResult");
         Bind(CloseCamera, "FakeCloseCamera");
         Bind(LastInitIndex, "FakeLastInitIndex");
         Bind(SetFramesPerRead, "FakeSetFramesPerRead");
@@ -40,6 +41,7 @@ struct FakeRevarControl
     void (*Reset)() = nullptr;
     void (*SetDevices)(const char*) = nullptr;
     void (*SetInitResult)(int) = nullptr;
+    void (*SetShowSettingsResult)(int) = nullptr;
     void (*CloseCamera)() = nullptr;
     int (*LastInitIndex)() = nullptr;
     void (*SetFramesPerRead)(int) = nullptr;

@@ -3,6 +3,7 @@
 
 #include "FakeRevarControl.h"
 #include "MainWindow.h"
+#include "revar/Revar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTest>
 
 namespace
@@ -65,6 +67,8 @@ private slots:
     void cameraErrorNamesThisSystemsReasons_data();
     void cameraErrorNamesThisSystemsReasons();
     void calibrateButtonTallEnough();
+    void driverWindowSaysWhyNot_data();
+    void driverWindowSaysWhyNot();
 
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
@@ -314,6 +318,33 @@ void TestCameraPage::calibrateButtonTallEnough()
     auto* button = Child<QAbstractButton>(window, "pushButtonCalibrateCorners");
     QVERIFY(!window.styleSheet().isEmpty() || !qApp->styleSheet().isEmpty());
     QVERIFY2(button->height() >= 50, qPrintable(QString::number(button->height())));
+}
+
+void TestCameraPage::driverWindowSaysWhyNot_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("shown") << int(REVAR_SETTINGS_SHOWN) << QString();
+    QTest::newRow("no settings program") << int(REVAR_SETTINGS_NO_PROGRAM) << "qv4l2";
+    QTest::newRow("simulated camera") << int(REVAR_SETTINGS_NONE) << "simulierte Kamera";
+    QTest::newRow("no camera open") << int(REVAR_SETTINGS_NOT_OPEN) << "Keine aktive Kamera";
+}
+
+void TestCameraPage::driverWindowSaysWhyNot()
+{
+    QFETCH(int, result);
+    QFETCH(QString, reason);
+    Fake.SetShowSettingsResult(result);
+    MainWindow window(nullptr, LibDir());
+    window.show();
+    window.ShowPage(MainWindow::PageCamera);
+    Child<QAbstractButton>(window, "pushButtonDriver")->click();
+    QCOMPARE(Fake.Calls("CamShowSettings"), 1);
+    const QString shown = window.statusBar()->currentMessage();
+    if (reason.isEmpty())
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    else
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
 }
 
 QTEST_MAIN(TestCameraPage)

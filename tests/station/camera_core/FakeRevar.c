@@ -92,7 +92,10 @@ EXPORT void CamSetCameraSetting(int n, int value, int flags)
     (void)value;
     (void)flags;
 }
-EXPORT void CamShowSettings(void) {}
+EXPORT int CamShowSettings(void)
+{
+    return 0;
+}
 EXPORT void CamSetCorner(int i, double x, double y)
 {
     (void)i;

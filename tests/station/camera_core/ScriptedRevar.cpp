@@ -123,7 +123,10 @@ void SetCameraSetting(int n, int value, int flags)
     S::Writes.append({n + 10, value, flags});
     S::Settings[n + 10].Value = value;
 }
-void ShowSettings() {}
+int ShowSettings()
+{
+    return REVAR_SETTINGS_SHOWN;
+}
 void SetCorner(int, double, double) {}
 double Corner(int)
 {

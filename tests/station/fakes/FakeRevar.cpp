@@ -43,6 +43,7 @@ struct State
 {
     std::vector<std::string> Devices{"Fake Cam"};
     int InitResult = 1;
+    int ShowSettingsResult = 0;
     bool Open = false;
     int OpenIndex = -1;
     int LastInitIndex = -100;
@@ -263,9 +264,10 @@ FAKE_EXPORT void CamSetCameraSetting(int n, int value, int flags)
         std::to_string(flags) + ")");
 }
 
-FAKE_EXPORT void CamShowSettings()
+FAKE_EXPORT int CamShowSettings()
 {
     Count("CamShowSettings");
+    return S().ShowSettingsResult;
 }
 
 FAKE_EXPORT void CamSetCorner(int i, double x, double y)
@@ -368,6 +370,11 @@ FAKE_EXPORT void FakeSetDevices(const char* names)
 FAKE_EXPORT void FakeSetInitResult(int result)
 {
     S().InitResult = result;
+}
+
+FAKE_EXPORT void FakeSetShowSettingsResult(int result)
+{
+    S().ShowSettingsResult = result;
 }
 
 // Closes the camera behind the station's back, as a camera that was unplugged.
