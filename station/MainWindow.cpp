@@ -60,6 +60,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     SetLanguage(QStringLiteral("de"));
 
     SetupCameraPage();
+    SetupWeaponsPage();
     LoadStyleSheet();
 
     // Without a window manager the full-screen request alone changes nothing: cover the screen anyway.
@@ -67,6 +68,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
         setGeometry(primary->geometry());
     showFullScreen();
     QTimer::singleShot(200, this, &MainWindow::FitCameraView);
+    QTimer::singleShot(200, this, &MainWindow::FitOffsetView);
 
     RefreshCameraList();
 
@@ -97,6 +99,9 @@ bool MainWindow::eventFilter(QObject* object, QEvent* event)
         // Mouse presses reach a graphics view through its viewport, which is what is watched.
         if (object == ui->graphicsViewCamera->viewport())
             return CameraViewMousePress(static_cast<QMouseEvent*>(event));
+        // The offset target takes camera shots sent to the view and clicks on its viewport.
+        if (object == ui->graphicsViewOffset || object == ui->graphicsViewOffset->viewport())
+            OffsetViewMousePress(object, static_cast<QMouseEvent*>(event));
     }
     return false;
 }
@@ -110,6 +115,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FitCameraView();
+    FitOffsetView();
 }
 
 void MainWindow::ShowPage(int page)
@@ -119,6 +125,7 @@ void MainWindow::ShowPage(int page)
 
     ui->stackedWidget->setCurrentIndex(page);
     FitCameraView();
+    FitOffsetView();
 
     if (page == PageCamera)
         ui->radioButtonColor->setChecked(true);

@@ -15,12 +15,14 @@ class QGraphicsEllipseItem;
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
+class QListWidgetItem;
 class QMouseEvent;
 class QSlider;
 class QTranslator;
 class RevarLibrary;
 class VidoraLibrary;
 struct CamSettingRecord;
+struct Weapon;
 
 namespace Ui
 {
@@ -28,7 +30,8 @@ class MainWindow;
 }
 
 // The training station's one window: a page stack (camera, weapons, settings, files, player) chosen
-// by tool buttons. Its definitions are split by concern: camera/CameraPage.cpp, camera/Calibration.cpp.
+// by tool buttons. Its definitions are split by concern: camera/CameraPage.cpp, camera/Calibration.cpp,
+// WeaponsPage.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -94,6 +97,20 @@ private slots:
     void TrackFrameLumiForCalibration();
     void on_pushButtonCalibrateCorners_clicked();
 
+    // WeaponsPage.cpp
+    void on_pushButtonNewWeapon_clicked();
+    void on_pushButtonDeleteWeapon_clicked();
+    void on_listWidgetWeapons_currentItemChanged(QListWidgetItem* current, QListWidgetItem* previous);
+    void on_lineEditWeaponsName_textChanged(const QString& text);
+    void on_spinBoxV0_valueChanged(int v);
+    void on_groupBoxV0_clicked(bool checked);
+    void on_spinBoxOffsetH_valueChanged(int v);
+    void on_horizontalSliderOffset_valueChanged(int v);
+    void on_spinBoxOffsetV_valueChanged(int v);
+    void on_verticalSliderOffset_valueChanged(int v);
+    void on_pushButtonOffsetDeleteShots_clicked();
+    void FitOffsetView();
+
 private:
     void LoadStyleSheet();
     void ShowStartupFailure(const QString& reason);
@@ -106,6 +123,20 @@ private:
     void UpdateCornerLines();
     bool CameraViewMousePress(QMouseEvent* event);
     void SendScreenGeometryToCamera();
+
+    // WeaponsPage.cpp
+    void SetupWeaponsPage();
+    void NewWeapon();
+    // The current row's weapon, or null when no row is current.
+    Weapon* CurrentWeapon() const;
+    void SetOffsetX(int v);
+    void SetOffsetY(int v);
+    void UpdateOffsetMarker();
+    // Spin box and slider ranges from the view's size, widened to hold the offset being edited.
+    void ApplyOffsetRanges();
+    void OffsetViewMousePress(QObject* object, QMouseEvent* event);
+    void AddOffsetShot(const QPointF& p);
+    void ClearOffsetShots();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QString CurrentLanguage;
@@ -127,4 +158,11 @@ private:
     QList<QTime> CalibrationTimes;
     QTime CalibrationStart;
     bool Calibrating = false;
+
+    // WeaponsPage.cpp
+    int CurrentOffsetX = 0; // always the current weapon's; read by the player
+    int CurrentOffsetY = 0;
+    QList<QPointF> OffsetShots;
+    QGraphicsEllipseItem* OffsetMarker = nullptr;
+    QGraphicsLineItem* MeanShotLine = nullptr;
 };
