@@ -1,8 +1,40 @@
 #include "KeyState.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+
+namespace
+{
+// X and Wayland key codes of the digit row (evdev codes + 8): "1" to "9"
+// are 10 to 18, "0" is 19, whatever the layout prints on them.
+const quint32 XKeyCodeOne = 10;
+const quint32 XKeyCodeZero = 19;
+
+// The digit row's virtual key as the platform names the physical key, or
+// -1 when the event carries no native code to go by.
+int DigitRowKey(const QKeyEvent* Event, const QString& Platform)
+{
+    if (Platform == QLatin1String("windows"))
+    {
+        // Windows names the digit row's keys 0x30 to 0x39 on every layout.
+        const quint32 Vk = Event->nativeVirtualKey();
+        if (Vk == 0)
+            return -1;
+        return Vk >= quint32(KeyState::Vk0) && Vk <= quint32(KeyState::Vk0 + 9) ? int(Vk) : 0;
+    }
+    if (Platform == QLatin1String("xcb") || Platform.startsWith(QLatin1String("wayland")))
+    {
+        const quint32 Code = Event->nativeScanCode();
+        if (Code == 0)
+            return -1;
+        if (Code >= XKeyCodeOne && Code < XKeyCodeZero)
+            return KeyState::Vk0 + 1 + int(Code - XKeyCodeOne);
+        return Code == XKeyCodeZero ? int(KeyState::Vk0) : 0;
+    }
+    return -1;
+}
+} // namespace
 
 KeyState* KeyState::Instance()
 {
@@ -30,10 +62,25 @@ void KeyState::Reset()
 
 int KeyState::VirtualKeyOf(const QKeyEvent* Event)
 {
+    return VirtualKeyOf(Event, QGuiApplication::platformName());
+}
+
+int KeyState::VirtualKeyOf(const QKeyEvent* Event, const QString& Platform)
+{
     const int Key = Event->key();
     const bool Keypad = Event->modifiers() & Qt::KeypadModifier;
+    // Keys of the digit row by their place; events without a native code
+    // (made by a program, or platforms without one) by their character.
+    const int Digit = Keypad ? 0 : DigitRowKey(Event, Platform);
+    if (Digit > 0)
+        return Digit;
     if (Key >= Qt::Key_0 && Key <= Qt::Key_9)
-        return (Keypad ? VkNumpad0 : Vk0) + (Key - Qt::Key_0);
+    {
+        if (Keypad)
+            return VkNumpad0 + (Key - Qt::Key_0);
+        // A digit typed elsewhere than on the digit row does not count.
+        return Digit == 0 ? 0 : Vk0 + (Key - Qt::Key_0);
+    }
     if (Key >= Qt::Key_A && Key <= Qt::Key_Z)
         return VkA + (Key - Qt::Key_A);
     if (Key >= Qt::Key_F1 && Key <= Qt::Key_F12)

@@ -21,7 +21,12 @@ public:
     // The key's state as the GUI thread's input queue has seen it.
     bool IsHeld(int VirtualKey) const;
     // Virtual-key code of a key event, 0 when the key has none we track.
+    // Digits go by the key's place in the main keyboard's digit row, not by
+    // the character it types: Shift+1 gives "!", a French keyboard's
+    // unshifted row "&", and both still hold $KEY_1. Platform is the Qt
+    // platform plugin the event came from (its native codes differ).
     static int VirtualKeyOf(const QKeyEvent* Event);
+    static int VirtualKeyOf(const QKeyEvent* Event, const QString& Platform);
     // Forgets every held key.
     void Reset();
 

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "ImageLabel.h"
+#include "KeyState.h"
 #include "SlideshowPlayer.h"
 #include "Variables.h"
 
@@ -47,6 +48,8 @@ private slots:
     void keys();
     void keyReleasedAfterModifierChange();
     void keyAutoRepeatIgnored();
+    void digitKeysByPlace_data();
+    void digitKeysByPlace();
 };
 
 void tst_SlideshowLifecycle::initTestCase()
@@ -440,6 +443,54 @@ void tst_SlideshowLifecycle::keyAutoRepeatIgnored()
     QApplication::sendEvent(Host.get(), &Release);
     Player->SingleStep();
     QCOMPARE(Var("$KEY_A"), 0);
+}
+
+void tst_SlideshowLifecycle::digitKeysByPlace_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("scanCode");
+    QTest::addColumn<int>("nativeKey");
+    QTest::addColumn<int>("virtualKey");
+
+    const int Shift = Qt::ShiftModifier;
+    const int Keypad = Qt::KeypadModifier;
+    const int None = Qt::NoModifier;
+    // X: key codes of the digit row are 10 ("1") to 19 ("0"); the native
+    // key is the keysym the layout gives.
+    QTest::newRow("X shift+1") << "xcb" << int(Qt::Key_Exclam) << Shift << 10 << 0x21 << 0x31;
+    QTest::newRow("X french 1") << "xcb" << int(Qt::Key_Ampersand) << None << 10 << 0x26 << 0x31;
+    QTest::newRow("X french shift+1") << "xcb" << int(Qt::Key_1) << Shift << 10 << 0x31 << 0x31;
+    QTest::newRow("X french 0") << "xcb" << int(Qt::Key_Agrave) << None << 19 << 0xe0 << 0x30;
+    QTest::newRow("X shift+9") << "xcb" << int(Qt::Key_ParenLeft) << Shift << 18 << 0x28 << 0x39;
+    QTest::newRow("X keypad 7") << "xcb" << int(Qt::Key_7) << Keypad << 79 << 0xffb7 << 0x67;
+    QTest::newRow("X digit off the row") << "xcb" << int(Qt::Key_7) << None << 30 << 0x37 << 0;
+    QTest::newRow("X no native code") << "xcb" << int(Qt::Key_5) << None << 0 << 0 << 0x35;
+    QTest::newRow("X letter") << "xcb" << int(Qt::Key_Q) << None << 24 << 0x71 << 0x51;
+    QTest::newRow("X minus beside the row") << "xcb" << int(Qt::Key_Minus) << None << 20 << 0x2d << 0;
+    QTest::newRow("Wayland shift+2") << "wayland" << int(Qt::Key_At) << Shift << 11 << 0x40 << 0x32;
+    // Windows: the virtual keys of the digit row are the same on every layout.
+    QTest::newRow("Windows shift+1") << "windows" << int(Qt::Key_Exclam) << Shift << 2 << 0x31 << 0x31;
+    QTest::newRow("Windows french 1") << "windows" << int(Qt::Key_Ampersand) << None << 2 << 0x31 << 0x31;
+    QTest::newRow("Windows keypad 7") << "windows" << int(Qt::Key_7) << Keypad << 0x47 << 0x67 << 0x67;
+    // Platforms without native codes go by the character.
+    QTest::newRow("offscreen 3") << "offscreen" << int(Qt::Key_3) << None << 0 << 0 << 0x33;
+    QTest::newRow("offscreen keypad 3") << "offscreen" << int(Qt::Key_3) << Keypad << 0 << 0 << 0x63;
+}
+
+void tst_SlideshowLifecycle::digitKeysByPlace()
+{
+    QFETCH(QString, platform);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, scanCode);
+    QFETCH(int, nativeKey);
+    QFETCH(int, virtualKey);
+
+    const QKeyEvent Press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), quint32(scanCode),
+                          quint32(nativeKey), 0);
+    QCOMPARE(KeyState::VirtualKeyOf(&Press, platform), virtualKey);
 }
 
 QTEST_MAIN(tst_SlideshowLifecycle)
