@@ -265,10 +265,16 @@ bool SlideshowPlayer::SingleStep()
     {
         StartRun();
     }
-    else if (Lexer.Step() < 0)
+    else
     {
-        emit PlayingEnded();
-        Failed = true;
+        // A step is not waited for and leaves any interrupted wait behind:
+        // the next Play goes on at once.
+        RemainingMs = 0;
+        if (Lexer.Step() < 0)
+        {
+            emit PlayingEnded();
+            Failed = true;
+        }
     }
     UpdateText();
     UpdateDecal();

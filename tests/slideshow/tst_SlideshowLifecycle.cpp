@@ -40,6 +40,8 @@ private slots:
     void halt();
     void singleStep();
     void singleStepError();
+    void stepPastWaitForgetsIt_data();
+    void stepPastWaitForgetsIt();
     void preview();
     void failedLoad();
     void errorWhileRunning();
@@ -303,6 +305,33 @@ void tst_SlideshowLifecycle::singleStepError()
     QCOMPARE(Player->SingleStep(), true);
     QCOMPARE(Ended.count(), 1);
     QCOMPARE(Player->Lexer.CurrentLine, 0);
+}
+
+void tst_SlideshowLifecycle::stepPastWaitForgetsIt_data()
+{
+    QTest::addColumn<QString>("stepped");
+    QTest::newRow("a print") << "PRINT \"one\"";
+    QTest::newRow("another wait") << "WAIT 1000";
+}
+
+void tst_SlideshowLifecycle::stepPastWaitForgetsIt()
+{
+    QFETCH(QString, stepped);
+    QSignalSpy Ended(Player.get(), &SlideshowPlayer::PlayingEnded);
+    // A wait far longer than the test may take: only a forgotten wait lets
+    // the run end.
+    Load("WAIT 1000\n" + stepped + "\nPRINT \"two\"");
+    QVERIFY(Player->Play());
+    QTRY_COMPARE_WITH_TIMEOUT(Player->Lexer.CurrentLine, 1, 5000);
+    Player->Pause();
+    QVERIFY(Player->RemainingMs > 1000);
+
+    QCOMPARE(Player->SingleStep(), false);
+    QCOMPARE(Player->Lexer.CurrentLine, 2);
+    QVERIFY(Player->Play());
+    QVERIFY(Player->PlayTimer.remainingTime() <= 10);
+    QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, 30000);
+    QCOMPARE(Text(), QString("two"));
 }
 
 void tst_SlideshowLifecycle::preview()
