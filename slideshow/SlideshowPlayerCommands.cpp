@@ -336,6 +336,9 @@ void SlideshowPlayer::UpdateDecal()
 void SlideshowPlayer::UpdateOverlays()
 {
     UpdateText();
+    // The host's window moved or changed size: the decal is placed again
+    // even when the script changed none of its values.
+    DecalDirty = true;
     UpdateDecal();
 }
 

@@ -50,6 +50,7 @@ private slots:
     void decalResized_data();
     void decalResized();
     void decalEmptyArgument();
+    void overlaysFollowTheDisplay();
     void textColour_data();
     void textColour();
     void textLayout();
@@ -375,13 +376,36 @@ void tst_SlideshowCommands::decalAtOwnSize()
     QVERIFY(Player->DecalLabel->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(Player->DecalLabel->windowFlags() & Qt::FramelessWindowHint);
 
-    // Moving the decal needs a $DECAL_ assignment to mark it for update.
+    // Within a run, moving the decal needs a $DECAL_ assignment to mark it
+    // for update.
     Variables::Set("$DECAL_X", 0);
-    Player->UpdateOverlays();
+    Player->UpdateDecal();
     QCOMPARE(Player->DecalLabel->geometry().topLeft(), Global(100, 50));
     Player->on_VariableChanged("$DECAL_X");
-    Player->UpdateOverlays();
+    Player->UpdateDecal();
     QCOMPARE(Player->DecalLabel->geometry().topLeft(), Global(0, 50));
+}
+
+void tst_SlideshowCommands::overlaysFollowTheDisplay()
+{
+    Variables::Set("$DECAL_X", 100000);
+    Variables::Set("$DECAL_Y", 50000);
+    Variables::Set("$TEXT_X", 30000);
+    Variables::Set("$TEXT_Y", 40000);
+    Command("OPEN_DECAL", "decal.png");
+    Command("PRINT", "Follow");
+    Player->UpdateOverlays();
+    QCOMPARE(Player->DecalLabel->geometry(), QRect(Global(100, 50), QSize(40, 20)));
+    const QSize TextSize = Player->TextLabel->size();
+    QCOMPARE(Player->TextLabel->geometry(), QRect(Global(30, 40), TextSize));
+
+    // The host's window moves (here: its display within it) and tells the
+    // player; both overlays follow, though the script changed nothing.
+    Display->move(Display->pos() + QPoint(25, 15));
+    Player->UpdateOverlays();
+    QCOMPARE(Player->DecalLabel->geometry(), QRect(Global(100, 50), QSize(40, 20)));
+    QCOMPARE(Player->TextLabel->geometry(), QRect(Global(30, 40), TextSize));
+    QVERIFY(Player->DecalLabel->isVisible());
 }
 
 void tst_SlideshowCommands::decalResized_data()
