@@ -69,6 +69,9 @@ public:
     bool DecalDirty = false;
 
     int RemainingMs = 0;
+    // How often the text window was measured and its mask drawn: only for
+    // a new text, font or size, never for a move alone.
+    int TextLayouts = 0;
 
     // Called once by the host: the display shows the slideshow picture
     // (fitted, centred); the score view, when given, mirrors the score image.

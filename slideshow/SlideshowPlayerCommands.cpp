@@ -267,9 +267,10 @@ void SlideshowPlayer::UpdateText()
 
     const QPoint Target = DisplayToGlobal(QPoint(SystemVariables::ReadWhole(SystemVariables::TextX),
                                                  SystemVariables::ReadWhole(SystemVariables::TextY)));
-    const QPoint Current = TextLabel->mapToGlobal(QPoint(0, 0));
-    if (Target != Current || FontChanged || TextDirty)
+    if (FontChanged || TextDirty)
     {
+        // Measuring and drawing the mask take long at large sizes (tens of
+        // milliseconds at 200 pt): only a new text or font needs them.
         const QRect Measured =
             QFontMetrics(TextLabel->font())
                 .boundingRect(QRect(0, 0, 2000, 2000), Qt::TextWordWrap, TextLabel->text());
@@ -279,6 +280,12 @@ void SlideshowPlayer::UpdateText()
         SystemVariables::WriteWhole(SystemVariables::TextWidth, Measured.width());
         SystemVariables::WriteWhole(SystemVariables::TextHeight, Measured.height());
         TextDirty = false;
+        ++TextLayouts;
+    }
+    else if (TextLabel->mapToGlobal(QPoint(0, 0)) != Target)
+    {
+        // A move keeps the window's size and mask.
+        TextLabel->setGeometry(QRect(Target, TextLabel->size()));
     }
 
     TextLabel->setVisible(!TextLabel->text().isEmpty());

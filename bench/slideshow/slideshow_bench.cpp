@@ -3,7 +3,10 @@
 //    of each tick against the ideal schedule (first tick 10 ms after Play,
 //    then one every 50 ms) and of each single wait;
 //  - loading: SetFolder on 40 full-HD JPEG pictures and 10 wav files,
-//    against decoding the same pictures one after another.
+//    against decoding the same pictures one after another;
+//  - text: cost of an overlay update that only moves a large text, against
+//    one that changes the text, at 200 and 1000 pt.
+#include "ImageLabel.h"
 #include "SlideshowPlayer.h"
 #include "Variables.h"
 
@@ -194,6 +197,58 @@ void FolderLoading()
                .arg(BestLoaded, 0, 'f', 1)
                .arg(BestLoaded / BestPlain, 0, 'f', 2);
 }
+
+// Mean milliseconds of Rounds overlay updates, each after Change(i).
+template <typename Func> double MeanUpdateMs(SlideshowPlayer& Player, int Rounds, Func Change)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    for (int i = 0; i < Rounds; ++i)
+    {
+        Change(i);
+        Player.UpdateOverlays();
+    }
+    return Clock.nsecsElapsed() / 1e6 / Rounds;
+}
+
+void TextMoves()
+{
+    QWidget Host;
+    Host.setGeometry(0, 0, 1920, 1080);
+    auto* Display = new ImageLabel(&Host);
+    Display->setGeometry(Host.rect());
+    Host.show();
+    for (const int Points : {200, 1000})
+    {
+        SlideshowPlayer Player;
+        Player.SetDisplay(Display, nullptr);
+        Player.StartRun();
+        Variables::Set("$TEXT_SIZE", Points * 1000);
+        Player.SetText("Score 10");
+        const int Layouts = Player.TextLayouts;
+
+        const int Moves = Points >= 1000 ? 50 : 500;
+        const double MoveMs = MeanUpdateMs(Player, Moves,
+                                           [](int i)
+                                           {
+                                               Variables::Set("$TEXT_X", (i % 400) * 1000);
+                                               Variables::Set("$TEXT_Y", (i % 300) * 1000);
+                                           });
+        const bool OnlyMoved = Player.TextLayouts == Layouts;
+        const int Changes = Points >= 1000 ? 5 : 20;
+        const double ChangeMs =
+            MeanUpdateMs(Player, Changes, [&](int i) { Player.SetText(QString("Score %1").arg(11 + i)); });
+        Out << QString("text at %1 pt: %2 ms per moved update (%3 moves%4; target at 200 pt: < 1 ms), "
+                       "%5 ms per changed text (%6 changes)\n")
+                   .arg(Points)
+                   .arg(MoveMs, 0, 'f', 3)
+                   .arg(Moves)
+                   .arg(OnlyMoved ? "" : ", laid out again!")
+                   .arg(ChangeMs, 0, 'f', 2)
+                   .arg(Changes);
+        Out.flush();
+    }
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -205,5 +260,6 @@ int main(int argc, char* argv[])
     Out.flush();
     FolderLoading();
     Out.flush();
+    TextMoves();
     return 0;
 }

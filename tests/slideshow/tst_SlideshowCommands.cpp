@@ -54,6 +54,7 @@ private slots:
     void textColour_data();
     void textColour();
     void textLayout();
+    void textMoveOnlyMoves();
     void textSize_data();
     void textSize();
     void textPlainAndHidden();
@@ -544,11 +545,47 @@ void tst_SlideshowCommands::textLayout()
     QCOMPARE(Var("$TEXT_WIDTH"), 0);
     QVERIFY(Text->isVisible());
 
-    // A moved position is followed at the next overlay update.
+    // A moved position is followed at the next overlay update; a move lays
+    // nothing out, so the width the script set stays.
     Variables::Set("$TEXT_X", 0);
     Player->UpdateOverlays();
-    QCOMPARE(Text->geometry().topLeft(), Global(0, 40));
-    QCOMPARE(Var("$TEXT_WIDTH"), Long.width() * 1000);
+    QCOMPARE(Text->geometry(), QRect(Global(0, 40), Long));
+    QCOMPARE(Var("$TEXT_WIDTH"), 0);
+}
+
+void tst_SlideshowCommands::textMoveOnlyMoves()
+{
+    QLabel* Text = Player->TextLabel;
+    Variables::Set("$TEXT_SIZE", 200000);
+    Command("PRINT", "Moving");
+    const int Layouts = Player->TextLayouts;
+    QVERIFY(Layouts > 0);
+    const QSize Size = Text->size();
+    const QRegion Mask = Text->mask();
+    QVERIFY(!Mask.isEmpty());
+
+    // Moves keep the window's size and mask, and lay nothing out.
+    for (const QPoint& To : {QPoint(10, 5), QPoint(300, 120), QPoint(-40, 0)})
+    {
+        Variables::Set("$TEXT_X", To.x() * 1000);
+        Variables::Set("$TEXT_Y", To.y() * 1000);
+        Player->UpdateOverlays();
+        QCOMPARE(Text->geometry(), QRect(Global(To.x(), To.y()), Size));
+        QCOMPARE(Text->mask(), Mask);
+    }
+    // Nor does a new colour.
+    Variables::Set("$TEXT_RED", 200000);
+    Player->UpdateOverlays();
+    QCOMPARE(Player->TextLayouts, Layouts);
+
+    // A new text and a new size are laid out again, where the text stands.
+    Command("PRINT", "Moved");
+    QCOMPARE(Player->TextLayouts, Layouts + 1);
+    QCOMPARE(Text->geometry().topLeft(), Global(-40, 0));
+    Variables::Set("$TEXT_SIZE", 30000);
+    Player->UpdateOverlays();
+    QCOMPARE(Player->TextLayouts, Layouts + 2);
+    QVERIFY(Text->width() < Size.width());
 }
 
 void tst_SlideshowCommands::textSize_data()
