@@ -4,6 +4,42 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>NewWeapon</source>
+        <translation>Neue Waffe</translation>
+    </message>
+    <message>
+        <source>DeleteWeapon</source>
+        <translation>Waffe löschen</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>Offset Horizontal</source>
+        <translation>Offset Horizontal</translation>
+    </message>
+    <message>
+        <source>Offset Vertikal</source>
+        <translation>Offset Vertikal</translation>
+    </message>
+    <message>
+        <source>Mündungsgeschwindigkeit</source>
+        <translation>Mündungsgeschwindigkeit</translation>
+    </message>
+    <message>
+        <source> m/s</source>
+        <translation> m/s</translation>
+    </message>
+    <message>
+        <source>Schüsse Löschen</source>
+        <translation>Schüsse löschen</translation>
+    </message>
+    <message>
+        <source>Weapon %1</source>
+        <translation>Weapon %1</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Open</translation>
     </message>

@@ -4,6 +4,42 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>NewWeapon</source>
+        <translation>New weapon</translation>
+    </message>
+    <message>
+        <source>DeleteWeapon</source>
+        <translation>Delete weapon</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>Offset Horizontal</source>
+        <translation>Horizontal offset</translation>
+    </message>
+    <message>
+        <source>Offset Vertikal</source>
+        <translation>Vertical offset</translation>
+    </message>
+    <message>
+        <source>Mündungsgeschwindigkeit</source>
+        <translation>Muzzle velocity</translation>
+    </message>
+    <message>
+        <source> m/s</source>
+        <translation> m/s</translation>
+    </message>
+    <message>
+        <source>Schüsse Löschen</source>
+        <translation>Clear shots</translation>
+    </message>
+    <message>
+        <source>Weapon %1</source>
+        <translation>Weapon %1</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Open</translation>
     </message>

@@ -4,6 +4,42 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>NewWeapon</source>
+        <translation>Nueva arma</translation>
+    </message>
+    <message>
+        <source>DeleteWeapon</source>
+        <translation>Eliminar arma</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Desviación</translation>
+    </message>
+    <message>
+        <source>Offset Horizontal</source>
+        <translation>Desviación horizontal</translation>
+    </message>
+    <message>
+        <source>Offset Vertikal</source>
+        <translation>Desviación vertical</translation>
+    </message>
+    <message>
+        <source>Mündungsgeschwindigkeit</source>
+        <translation>Velocidad en boca</translation>
+    </message>
+    <message>
+        <source> m/s</source>
+        <translation> m/s</translation>
+    </message>
+    <message>
+        <source>Schüsse Löschen</source>
+        <translation>Borrar disparos</translation>
+    </message>
+    <message>
+        <source>Weapon %1</source>
+        <translation>Arma %1</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Abrir</translation>
     </message>

@@ -4,6 +4,42 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>NewWeapon</source>
+        <translation>Nouvelle arme</translation>
+    </message>
+    <message>
+        <source>DeleteWeapon</source>
+        <translation>Supprimer l'arme</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Décalage</translation>
+    </message>
+    <message>
+        <source>Offset Horizontal</source>
+        <translation>Décalage horizontal</translation>
+    </message>
+    <message>
+        <source>Offset Vertikal</source>
+        <translation>Décalage vertical</translation>
+    </message>
+    <message>
+        <source>Mündungsgeschwindigkeit</source>
+        <translation>Vitesse initiale</translation>
+    </message>
+    <message>
+        <source> m/s</source>
+        <translation> m/s</translation>
+    </message>
+    <message>
+        <source>Schüsse Löschen</source>
+        <translation>Effacer les tirs</translation>
+    </message>
+    <message>
+        <source>Weapon %1</source>
+        <translation>Arme %1</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Ouvrir</translation>
     </message>

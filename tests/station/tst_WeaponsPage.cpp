@@ -52,6 +52,8 @@ private slots:
     void rangesFollowTheView();
     void rangeChangesNeverCutAStoredOffset();
     void clearingShots();
+    void languages_data();
+    void languages();
 
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
@@ -449,6 +451,47 @@ void TestWeaponsPage::clearingShots()
     // The mean starts afresh.
     Shoot(window, GlobalOf(window, QPointF(100, 100)));
     QVERIFY(Near(line->line().p2(), QPointF(100, 100), 2.0));
+}
+
+void TestWeaponsPage::languages_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("newWeapon");
+    QTest::addColumn<QString>("clearShots");
+    QTest::addColumn<QString>("secondWeapon");
+    QTest::newRow("German") << "de" << QString::fromUtf8("Neue Waffe") << QString::fromUtf8("Schüsse löschen")
+                            << "Weapon 2";
+    QTest::newRow("English") << "en"
+                             << "New weapon"
+                             << "Clear shots"
+                             << "Weapon 2";
+    QTest::newRow("French") << "fr"
+                            << "Nouvelle arme"
+                            << "Effacer les tirs"
+                            << "Arme 2";
+    QTest::newRow("Spanish") << "es"
+                             << "Nueva arma"
+                             << "Borrar disparos"
+                             << "Arma 2";
+}
+
+void TestWeaponsPage::languages()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, newWeapon);
+    QFETCH(QString, clearShots);
+    QFETCH(QString, secondWeapon);
+    MainWindow window(nullptr, LibDir());
+    Open(window);
+    window.SetLanguage(code);
+    QCOMPARE(Child<QAbstractButton>(window, "pushButtonNewWeapon")->text(), newWeapon);
+    QCOMPARE(Child<QAbstractButton>(window, "pushButtonOffsetDeleteShots")->text(), clearShots);
+    // A weapon made now is named in the language shown; existing names are the user's and stay.
+    Child<QAbstractButton>(window, "pushButtonNewWeapon")->click();
+    QListWidget* list = Child<QListWidget>(window, "listWidgetWeapons");
+    QCOMPARE(list->item(1)->text(), secondWeapon);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Weapon 1"));
+    window.SetLanguage(QStringLiteral("de"));
 }
 
 QTEST_MAIN(TestWeaponsPage)
