@@ -1,13 +1,39 @@
 #include "Fixtures.h"
 #include "ImageLabel.h"
+#include "KeyState.h"
 #include "SlideshowPlayer.h"
 #include "Variables.h"
 
 #include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+namespace
+{
+// Counts the presses and releases of keys other than modifiers.
+class KeyRecorder : public QObject
+{
+public:
+    int Presses = 0;
+    int Releases = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)
+        {
+            const int Key = static_cast<QKeyEvent*>(Event)->key();
+            if (Key != Qt::Key_Shift && Key != Qt::Key_Control && Key != Qt::Key_Alt)
+                ++(Event->type() == QEvent::KeyPress ? Presses : Releases);
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+} // namespace
 
 // What the trainee sees on a real X server: overlay windows cover the
 // display only with their glyphs and the decal's own pixels, also without
@@ -25,6 +51,8 @@ private slots:
     void initTestCase();
     void overlaysShowThePictureAround_data();
     void overlaysShowThePictureAround();
+    void digitRowKeys_data();
+    void digitRowKeys();
 };
 
 void tst_SlideshowOverlays::initTestCase()
@@ -106,6 +134,56 @@ void tst_SlideshowOverlays::overlaysShowThePictureAround()
     QTRY_VERIFY_WITH_TIMEOUT((Screen = GrabScreen(), Count(Screen, NewTextArea, Qt::blue) > 0), 10000);
     QCOMPARE(Count(Screen, NewTextArea, Qt::black), 0);
     QCOMPARE(Count(Screen, TextArea, Qt::red), 0);
+}
+
+void tst_SlideshowOverlays::digitRowKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("held");
+    // Shifted, the digit row types "!" and ")": the keys still count.
+    QTest::newRow("shift+1") << "shift+1"
+                             << "$KEY_1" << 1000;
+    QTest::newRow("shift+0") << "shift+0"
+                             << "$KEY_0" << 1000;
+    QTest::newRow("keypad 7") << "KP_7"
+                              << "$KEY_7" << 0;
+}
+
+void tst_SlideshowOverlays::digitRowKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, name);
+    QFETCH(int, held);
+
+    QWidget Host;
+    Host.setGeometry(100, 100, 320, 180);
+    auto* Display = new ImageLabel(&Host);
+    Display->setGeometry(0, 0, 320, 180);
+    KeyRecorder Keys;
+    Host.installEventFilter(&Keys);
+    Host.show();
+    Host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Host));
+
+    SlideshowPlayer Player;
+    Player.SetDisplay(Display, nullptr);
+    Player.ScriptText = "WAIT 1\nWAIT 1\nWAIT 1";
+    Player.SingleStep();
+
+    // The keys go through the X server, as a keyboard's would.
+    // A key left down would disturb every later test on this X server.
+    const auto ReleaseKeys = qScopeGuard([&]() { QProcess::execute("xdotool", {"keyup", keys}); });
+    QCOMPARE(QProcess::execute("xdotool", {"keydown", keys}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Keys.Presses > 0, 10000);
+    Player.SingleStep();
+    const int Value = Variables::Value(name);
+    QCOMPARE(QProcess::execute("xdotool", {"keyup", keys}), 0);
+    QCOMPARE(Value, held);
+
+    QTRY_VERIFY_WITH_TIMEOUT(Keys.Releases > 0, 10000);
+    Player.SingleStep();
+    QCOMPARE(Variables::Value(name), 0);
 }
 
 QTEST_MAIN(tst_SlideshowOverlays)
