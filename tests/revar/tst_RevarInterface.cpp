@@ -18,24 +18,33 @@ struct Found
     double x, y;
 };
 
-// Reads like the station's camera timer for ms milliseconds; actions run at their time.
+// Reads like the station's camera timer for ms milliseconds; actions run at their time. A tick takes
+// what is ready, but never past the end: a machine that analyses frames slower than the camera
+// delivers them would otherwise never run dry.
 QVector<Found> Drive(int ms, std::multimap<int, std::function<void()>> actions = {})
 {
     QVector<Found> found;
     QElapsedTimer timer;
     timer.start();
     CamFrameInfo info;
-    while (timer.elapsed() < ms)
+    const auto runDueActions = [&]
     {
-        while (CamReadFrame(&info) >= 0)
-            for (const CamFrameSlot& slot : info.slot)
-                if (slot.valid == REVAR_SLOT_SHOT)
-                    found.push_back({timer.elapsed(), slot.screenX, slot.screenY});
         while (!actions.empty() && actions.begin()->first <= timer.elapsed())
         {
             actions.begin()->second();
             actions.erase(actions.begin());
         }
+    };
+    while (timer.elapsed() < ms)
+    {
+        while (timer.elapsed() < ms && CamReadFrame(&info) >= 0)
+        {
+            for (const CamFrameSlot& slot : info.slot)
+                if (slot.valid == REVAR_SLOT_SHOT)
+                    found.push_back({timer.elapsed(), slot.screenX, slot.screenY});
+            runDueActions();
+        }
+        runDueActions();
         QTest::qSleep(20);
     }
     return found;
@@ -253,10 +262,17 @@ void TestRevarInterface::threadedQueueKeepsFrames()
     // A caller's structure larger than ours: only the first 324 bytes are written.
     unsigned char buffer[400];
     std::memset(buffer, 0xab, sizeof buffer);
+    // About 24 wait; fewer when a busy machine analyses slower than the camera delivers. More than
+    // one shows the queue keeps them; it holds at most 32, and frames arriving while they are taken
+    // out come on top.
     int frames = 0;
-    while (CamReadFrame(reinterpret_cast<CamFrameInfo*>(buffer)) >= 0)
+    QElapsedTimer draining;
+    draining.start();
+    while (frames < 1000 && CamReadFrame(reinterpret_cast<CamFrameInfo*>(buffer)) >= 0)
         ++frames;
-    QVERIFY2(frames >= 5 && frames <= 32, qPrintable(QString::number(frames))); // about 24
+    const qint64 drainMs = draining.elapsed();
+    QVERIFY2(frames >= 2 && frames <= 32 + drainMs * 60 / 1000 + 1,
+             qPrintable(QString("%1 frames taken in %2 ms").arg(frames).arg(drainMs)));
     for (size_t i = sizeof(CamFrameInfo); i < sizeof buffer; ++i)
         QCOMPARE(int(buffer[i]), 0xab);
     CamFrameInfo info;

@@ -221,27 +221,46 @@ void TestSimulator::projectorFollowsCalibration()
 
 void TestSimulator::framesInRealTime()
 {
+    using Ms = std::chrono::duration<double, std::milli>;
+    const double period = SimulatedCamera::FramePeriodMs;
+    const int driverBuffers = 4; // the frames the simulated driver keeps for a late reader
+    const auto beforeCamera = std::chrono::steady_clock::now();
     SimulatedCamera camera({});
     cv::Mat grey, colour;
     FrameSource::Clock::time_point taken;
     int dropped = 0;
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+    double lastReadMs = 0;
+    for (double now = 0; now < 500; now = Ms(std::chrono::steady_clock::now() - start).count())
+    {
+        lastReadMs = now;
         frames += camera.Read(grey, colour, taken, 50, dropped) == FrameSource::ReadStatus::Frame;
-    // 60 per second; a loaded machine may lose a few.
-    QVERIFY2(frames + dropped >= 20 && frames + dropped <= 40, qPrintable(QString::number(frames)));
+    }
+    const double cameraMs = Ms(std::chrono::steady_clock::now() - beforeCamera).count();
+    // 60 frames a second, each handed out or counted as lost: no more than the camera's clock has
+    // ready (one period ahead), and no fewer than its clock had due at the last read, less the few
+    // the driver keeps. A loaded machine that renders slowly loses frames but keeps the count.
+    const int counted = frames + dropped;
+    QVERIFY2(counted <= cameraMs / period + 1 && counted >= int(lastReadMs / period) - driverBuffers + 1,
+             qPrintable(QString("%1 frames, %2 lost in %3 ms").arg(frames).arg(dropped).arg(cameraMs)));
+    QVERIFY(frames >= 1);
     QCOMPARE(grey.size(), cv::Size(640, 480));
     QCOMPARE(colour.type(), CV_8UC3);
 
     // Nobody reads for a while: only the driver's few frames wait, the rest are counted as lost.
+    // Frames that become ready while the waiting ones are handed out come on top; a machine that
+    // renders slower than the frame rate would never run dry, hence the cap.
     QTest::qSleep(300);
     dropped = 0;
     int waiting = 0;
-    while (camera.Read(grey, colour, taken, 0, dropped) == FrameSource::ReadStatus::Frame)
+    const auto drainStart = std::chrono::steady_clock::now();
+    while (waiting < 200 && camera.Read(grey, colour, taken, 0, dropped) == FrameSource::ReadStatus::Frame)
         ++waiting;
-    QVERIFY(waiting >= 1 && waiting <= 6);
-    QVERIFY(dropped >= 5);
+    const double drainMs = Ms(std::chrono::steady_clock::now() - drainStart).count();
+    QVERIFY2(waiting >= 1 && waiting <= driverBuffers + drainMs / period + 1,
+             qPrintable(QString("%1 waiting, handed out in %2 ms").arg(waiting).arg(drainMs)));
+    QVERIFY2(dropped >= int(300 / period) - driverBuffers - 2, qPrintable(QString::number(dropped)));
 }
 
 QTEST_APPLESS_MAIN(TestSimulator)

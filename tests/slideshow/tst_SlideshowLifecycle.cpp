@@ -187,27 +187,41 @@ void tst_SlideshowLifecycle::runTimeAssigned_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("assigned");
+    QTest::addColumn<int>("waitedBefore"); // ms the script waits before the assignment
 
     // The clock goes on from the assigned value: only the 0.2 s wait after
     // the assignment is added, not the 2 s before it.
-    QTest::newRow("restarted") << "WAIT 2\n$RUNTIME = 0\nWAIT 0.2\n$T = $RUNTIME" << 0;
+    QTest::newRow("restarted") << "WAIT 2\n$RUNTIME = 0\nWAIT 0.2\n$T = $RUNTIME" << 0 << 2000;
     // Past the largest value the clock wraps like the script's arithmetic.
     QTest::newRow("wraps at the largest value")
-        << "$RUNTIME = 2147483.6\nWAIT 0.2\n$T = $RUNTIME" << 2147483600;
+        << "$RUNTIME = 2147483.6\nWAIT 0.2\n$T = $RUNTIME" << 2147483600 << 0;
 }
 
 void tst_SlideshowLifecycle::runTimeAssigned()
 {
     QFETCH(QString, script);
     QFETCH(int, assigned);
+    QFETCH(int, waitedBefore);
 
     QSignalSpy Ended(Player.get(), &SlideshowPlayer::PlayingEnded);
     Load(script);
+    QElapsedTimer Wall;
+    Wall.start();
     QVERIFY(Player->Play());
     QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, 15000);
+    const qint64 WallMs = Wall.elapsed();
     // Played since the assignment, counted modulo 2^32 as the store wraps.
     const quint32 Played = quint32(Var("$T")) - quint32(assigned);
-    QVERIFY2(Played >= 190 && Played < 1500, qPrintable(QString::number(Played)));
+    // A wait counts from when its tick was due, so a late assignment tick
+    // shortens the next wait by its lateness: by at most the 50 ms the player
+    // makes up, plus the 5 ms by which it wakes early and a millisecond of
+    // rounding.
+    const qint64 Shortest = 200 - 50 - 5 - 1;
+    // At most the wall time of the run less the wait before the assignment
+    // (which may be shortened the same way, but not by its own lateness).
+    const qint64 Longest = WallMs - qMax(0, waitedBefore - 5 - 1);
+    QVERIFY2(Played >= Shortest && Played <= Longest,
+             qPrintable(QStringLiteral("%1 ms played, %2 ms on the wall").arg(Played).arg(WallMs)));
 }
 
 void tst_SlideshowLifecycle::playWhileRunningHolds()
