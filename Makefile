@@ -3,6 +3,10 @@
 #   make test   install what is missing, build, run every test
 # `make test SANITIZE=1` builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer in its own build folder.
+#
+# `make test` (and so CI) fails on a compiler warning and on a source file
+# that clang-format would change (`make format` fixes the latter).
+# WERROR=0 lets a work-in-progress build through.
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
@@ -10,6 +14,9 @@ JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CMAKE_FLAGS += -DORKA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The sanitizers make the compiler warn about code it cannot see through;
+# the plain build is the one that guards against warnings.
+WERROR ?= 0
 # Build-time tools run sanitized too; Qt's own allocations kept for the
 # process lifetime would otherwise fail them as leaks.
 export ASAN_OPTIONS := detect_leaks=0
@@ -17,8 +24,14 @@ else
 BUILD ?= build
 CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
+WERROR ?= 1
+CMAKE_FLAGS += -DORKA_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: all bootstrap configure build test run bench clean format
+# The project's own C and C++ sources, the ones clang-format keeps in shape.
+FORMAT_DIRS := script slideshow editor revar vidora vlc station tests bench tools
+FORMAT_FILES = $(shell find $(FORMAT_DIRS) \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print)
+
+.PHONY: all bootstrap configure build test run bench clean format format-check
 
 all: build
 
@@ -31,7 +44,7 @@ configure: bootstrap
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: format-check build
 	scripts/run-tests $(BUILD)
 
 run: build
@@ -40,9 +53,12 @@ run: build
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
-format:
-	find script slideshow editor revar vidora vlc station tests bench tools \
-	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -r clang-format -i
+format: bootstrap
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: bootstrap
+	@echo "format-check: $(words $(FORMAT_FILES)) files"
+	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build build-asan
