@@ -1,4 +1,4 @@
-#include "ScriptedRevar.h"
+#include "FakeRevarControl.h"
 #include "camera/Camera.h"
 #include "camera/RevarLibrary.h"
 
@@ -11,13 +11,14 @@
 using FrameSlots = QList<QList<int>>;
 Q_DECLARE_METATYPE(FrameSlots)
 
-// Camera over a scripted camera library: opening, draining frames into shots, the per-second
+// Camera over the stand-in camera library: opening, draining frames into shots, the per-second
 // stall logic, the picture in each display mode and the pending driver settings.
 class tst_CameraPipeline : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -46,15 +47,38 @@ private:
     // Selects camera 0 and runs the tick that opens it.
     void OpenCamera();
 
+    // Spot positions of queued frames; slot k's are shifted by k.
+    static constexpr double CamX = 1.5, CamY = 2.5, ScreenX = 3.5, ScreenY = 4.5;
+
     RevarLibrary Lib;
+    FakeRevarControl Fake{QStringLiteral(FAKE_LIBS_DIR "/complete")};
     std::unique_ptr<QGraphicsScene> Scene;
     std::unique_ptr<Camera> Cam;
     int Second = 0;
 };
 
+namespace
+{
+int SlotMask(const QList<int>& validSlots)
+{
+    int mask = 0;
+    for (int slot : validSlots)
+        mask |= 1 << slot;
+    return mask;
+}
+} // namespace
+
+void tst_CameraPipeline::initTestCase()
+{
+    QVERIFY2(Lib.Load(QStringLiteral(FAKE_LIBS_DIR "/complete")), qPrintable(Lib.ErrorString()));
+    QVERIFY(Fake.Loaded);
+}
+
 void tst_CameraPipeline::init()
 {
-    ScriptedRevar::Reset(Lib);
+    // Only queued frames come.
+    Fake.Reset();
+    Fake.SetFramesPerRead(0);
     Scene = std::make_unique<QGraphicsScene>();
     Cam = std::make_unique<Camera>(Lib, Scene.get());
     Second = 0;
@@ -109,7 +133,7 @@ void tst_CameraPipeline::noCameraSelected()
 {
     QSignalSpy frames(Cam.get(), &Camera::NewFrame);
     QCOMPARE(Cam->ReadFrames(), int(Camera::NoCameraSelected));
-    QCOMPARE(ScriptedRevar::ReadCalls, 0);
+    QCOMPARE(Fake.Calls("CamReadFrame"), 0);
     QCOMPARE(frames.count(), 0);
 }
 
@@ -128,9 +152,9 @@ void tst_CameraPipeline::open()
 {
     QFETCH(int, initResult);
     QFETCH(bool, opened);
-    ScriptedRevar::InitResult = initResult;
-    ScriptedRevar::Settings[0] = {-64, 64, 12};
-    ScriptedRevar::Settings[14] = {3, 2047, 250};
+    Fake.SetInitResult(initResult);
+    Fake.SetFilterSetting(REVAR_FILTER_BRIGHTNESS, -64, 64, 12);
+    Fake.SetCameraSetting(REVAR_CAMERA_EXPOSURE, 3, 2047, 250);
 
     Cam->SelectCamera(0);
     QSignalSpy inits(Cam.get(), &Camera::FreshlyInitialized);
@@ -138,7 +162,7 @@ void tst_CameraPipeline::open()
     Second = 17;
 
     QCOMPARE(Cam->ReadFrames(), 0);
-    QCOMPARE(ScriptedRevar::InitCalls, 1);
+    QCOMPARE(Fake.Calls("CamInit"), 1);
     QCOMPARE(inits.count(), 1);
     QCOMPARE(inits.at(0).at(0).toInt(), initResult);
     QCOMPARE(Cam->Initialised, opened);
@@ -156,7 +180,7 @@ void tst_CameraPipeline::open()
 
     // While not open every tick tries again.
     Cam->ReadFrames();
-    QCOMPARE(ScriptedRevar::InitCalls, opened ? 1 : 2);
+    QCOMPARE(Fake.Calls("CamInit"), opened ? 1 : 2);
 }
 
 void tst_CameraPipeline::shots_data()
@@ -180,7 +204,7 @@ void tst_CameraPipeline::shots()
 
     int lumi = 10;
     for (const QList<int>& valid : frames)
-        ScriptedRevar::QueueFrame(lumi += 20, valid);
+        Fake.QueueFrame(lumi += 20, SlotMask(valid), CamX, CamY, ScreenX, ScreenY);
     QSignalSpy shots(Cam.get(), &Camera::Shot);
     QSignalSpy newFrames(Cam.get(), &Camera::NewFrame);
 
@@ -192,16 +216,16 @@ void tst_CameraPipeline::shots()
     for (int i = 0; i < shotSlots.size(); ++i)
     {
         const int s = shotSlots[i];
-        QCOMPARE(shots.at(i).at(0).toPointF(), QPointF(10.0 * s + 1.5 + 12, 20.0 * s + 2.5 - 3));
-        QCOMPARE(shots.at(i).at(1).toPointF(), QPointF(100.0 * s + 3.5, 200.0 * s + 4.5));
+        QCOMPARE(shots.at(i).at(0).toPointF(), QPointF(CamX + s + 12, CamY + s - 3));
+        QCOMPARE(shots.at(i).at(1).toPointF(), QPointF(ScreenX + s, ScreenY + s));
     }
 }
 
 void tst_CameraPipeline::tickWithoutFrameChangesNothing()
 {
     OpenCamera();
-    ScriptedRevar::SetPictures(2, 2, QByteArray(12, 'x'), QByteArray(4, 'y'), QByteArray(4, 'z'));
-    ScriptedRevar::QueueFrame(77, {0});
+    Fake.SetPictures(2, 2, QByteArray(12, 'x'), QByteArray(4, 'y'), QByteArray(4, 'z'));
+    Fake.QueueFrame(77, SlotMask({0}));
     QCOMPARE(Cam->ReadFrames(), 1);
     const qint64 picture = Cam->FramePixmap.cacheKey();
 
@@ -218,29 +242,29 @@ void tst_CameraPipeline::selectCamera()
 {
     OpenCamera();
     QSignalSpy newFrames(Cam.get(), &Camera::NewFrame);
-    const int freesBefore = ScriptedRevar::FreeCalls;
+    const int freesBefore = Fake.Calls("CamFree");
 
     // The same index: no close, no reopen.
     Cam->SelectCamera(0);
-    QCOMPARE(ScriptedRevar::FreeCalls, freesBefore);
+    QCOMPARE(Fake.Calls("CamFree"), freesBefore);
     QVERIFY(Cam->Initialised);
     QCOMPARE(newFrames.count(), 0);
     Cam->ReadFrames();
-    QCOMPARE(ScriptedRevar::InitCalls, 1);
+    QCOMPARE(Fake.Calls("CamInit"), 1);
 
     // Another index: closed at once, no-camera picture, opened on the next tick.
-    ScriptedRevar::SetPictures(2, 2, QByteArray(12, 'x'), QByteArray(4, 'y'), QByteArray(4, 'z'));
-    ScriptedRevar::QueueFrame(5);
+    Fake.SetPictures(2, 2, QByteArray(12, 'x'), QByteArray(4, 'y'), QByteArray(4, 'z'));
+    Fake.QueueFrame(5);
     QCOMPARE(Cam->ReadFrames(), 1);
     QVERIFY(!Cam->FrameImage.isNull());
     Cam->SelectCamera(1);
-    QCOMPARE(ScriptedRevar::FreeCalls, freesBefore + 1);
+    QCOMPARE(Fake.Calls("CamFree"), freesBefore + 1);
     QVERIFY(!Cam->Initialised);
     QCOMPARE(Cam->CameraIndex, 1);
     QVERIFY(Cam->FrameImage.isNull()); // it wrapped the closed camera's buffer
     QCOMPARE(newFrames.count(), 2);
     QCOMPARE(Cam->ReadFrames(), 0);
-    QCOMPARE(ScriptedRevar::InitCalls, 2);
+    QCOMPARE(Fake.Calls("CamInit"), 2);
 
     Cam->SelectCamera(-1);
     QCOMPARE(Cam->ReadFrames(), int(Camera::NoCameraSelected));
@@ -250,7 +274,7 @@ void tst_CameraPipeline::stallAndRecovery()
 {
     OpenCamera(); // at second 0
     for (int i = 0; i < 3; ++i)
-        ScriptedRevar::QueueFrame(40);
+        Fake.QueueFrame(40);
     QCOMPARE(Cam->ReadFrames(), 3);
 
     // A second with frames: the count becomes the rate, retries are refilled.
@@ -270,15 +294,15 @@ void tst_CameraPipeline::stallAndRecovery()
     QCOMPARE(Cam->LastSecond, 4);
 
     // The fourth gives up without reading, for every second until the clock comes round.
-    const int reads = ScriptedRevar::ReadCalls;
-    ScriptedRevar::QueueFrame(99, {0});
+    const int reads = Fake.Calls("CamReadFrame");
+    Fake.QueueFrame(99, SlotMask({0}));
     QSignalSpy shots(Cam.get(), &Camera::Shot);
     for (int s : {5, 6, 30, 59, 0, 3})
     {
         Second = s;
         QCOMPARE(Cam->ReadFrames(), int(Camera::Stalled));
     }
-    QCOMPARE(ScriptedRevar::ReadCalls, reads);
+    QCOMPARE(Fake.Calls("CamReadFrame"), reads);
     QCOMPARE(Cam->LastSecond, 4);
     QCOMPARE(shots.count(), 0);
 
@@ -315,10 +339,10 @@ void tst_CameraPipeline::displayModes()
             special.append(char((x + y) % 2 ? 128 : 0)); // black: a detected laser pixel
         }
     OpenCamera();
-    ScriptedRevar::SetPictures(w, h, colour, grey, special);
+    Fake.SetPictures(w, h, colour, grey, special);
     Cam->DisplayMode = mode;
     const qint64 before = Cam->FramePixmap.cacheKey();
-    ScriptedRevar::QueueFrame(50);
+    Fake.QueueFrame(50);
     QCOMPARE(Cam->ReadFrames(), 1);
 
     if (mode == Camera::ModeNone)
@@ -346,8 +370,8 @@ void tst_CameraPipeline::displayModes()
 
 void tst_CameraPipeline::pendingBrightness()
 {
-    ScriptedRevar::Settings[0] = {0, 100, 40};
-    ScriptedRevar::Settings[14] = {1, 9, 5};
+    Fake.SetFilterSetting(REVAR_FILTER_BRIGHTNESS, 0, 100, 40);
+    Fake.SetCameraSetting(REVAR_CAMERA_EXPOSURE, 1, 9, 5);
     OpenCamera();
     Cam->BrightnessTarget = 40;
     Cam->ExposureTarget = 5;
@@ -355,16 +379,16 @@ void tst_CameraPipeline::pendingBrightness()
     // Pushed only by a tick that read a frame.
     Cam->BrightnessTarget = 60;
     QCOMPARE(Cam->ReadFrames(), 0);
-    QVERIFY(ScriptedRevar::Writes.isEmpty());
+    QVERIFY(Fake.SettingWrites().isEmpty());
 
-    ScriptedRevar::QueueFrame(10);
+    Fake.QueueFrame(10);
     QCOMPARE(Cam->ReadFrames(), 1);
-    QCOMPARE(ScriptedRevar::Writes, (QVector<ScriptedRevar::Write>{{0, 60, 0}}));
+    QCOMPARE(Fake.SettingWrites(), QStringList{"CamSetFilterSetting(0,60,0)"});
     QCOMPARE(Cam->Brightness.Value, 60);
 
-    ScriptedRevar::QueueFrame(10);
+    Fake.QueueFrame(10);
     QCOMPARE(Cam->ReadFrames(), 1);
-    QCOMPARE(ScriptedRevar::Writes.size(), 1);
+    QCOMPARE(Fake.SettingWrites().size(), 1);
 }
 
 void tst_CameraPipeline::exposureNudgesBrightness_data()
@@ -387,23 +411,24 @@ void tst_CameraPipeline::exposureNudgesBrightness()
     QFETCH(int, max);
     QFETCH(int, value);
     QFETCH(int, nudgedTo);
-    ScriptedRevar::Settings[0] = {min, max, value};
-    ScriptedRevar::Settings[14] = {0, 1000, 100};
+    Fake.SetFilterSetting(REVAR_FILTER_BRIGHTNESS, min, max, value);
+    Fake.SetCameraSetting(REVAR_CAMERA_EXPOSURE, 0, 1000, 100);
     OpenCamera();
     Cam->BrightnessTarget = value;
     Cam->ExposureTarget = 300;
 
-    ScriptedRevar::QueueFrame(10);
+    Fake.QueueFrame(10);
     QCOMPARE(Cam->ReadFrames(), 1);
-    QCOMPARE(ScriptedRevar::Writes, (QVector<ScriptedRevar::Write>{{14, 300, 0}, {0, nudgedTo, 0}}));
+    QCOMPARE(Fake.SettingWrites(), (QStringList{"CamSetCameraSetting(4,300,0)",
+                                                QString("CamSetFilterSetting(0,%1,0)").arg(nudgedTo)}));
     QCOMPARE(Cam->Exposure.Value, 300);
     QCOMPARE(Cam->Brightness.Value, nudgedTo);
     QCOMPARE(Cam->BrightnessTarget, value);
 
     // The next tick with a frame puts the brightness back.
-    ScriptedRevar::QueueFrame(10);
+    Fake.QueueFrame(10);
     QCOMPARE(Cam->ReadFrames(), 1);
-    QCOMPARE(ScriptedRevar::Writes.last(), (ScriptedRevar::Write{0, value, 0}));
+    QCOMPARE(Fake.SettingWrites().last(), QString("CamSetFilterSetting(0,%1,0)").arg(value));
     QCOMPARE(Cam->Brightness.Value, value);
 }
 
@@ -419,8 +444,12 @@ void tst_CameraPipeline::settingRouting_data()
 void tst_CameraPipeline::settingRouting()
 {
     QFETCH(int, setting);
-    // The fake files camera settings under number + 10, so a wrong route reads another entry.
-    ScriptedRevar::Settings[setting] = {-setting, setting + 100, setting + 1};
+    // The station numbers camera settings from 10. The other kind's entry of the same number holds
+    // other values, so a wrong route reads them.
+    const bool camera = setting >= 10;
+    const int n = camera ? setting - 10 : setting;
+    (camera ? Fake->CameraSettings : Fake->FilterSettings)[n] = {-setting, setting + 100, setting + 1};
+    (camera ? Fake->FilterSettings : Fake->CameraSettings)[n] = {-999, 999, -1};
     CamSettingRecord record;
     record.Setting = setting;
     QCOMPARE(Cam->ReadSetting(record), setting + 1);
@@ -429,7 +458,9 @@ void tst_CameraPipeline::settingRouting()
     QCOMPARE(record.Setting, setting);
 
     Cam->WriteSetting(setting, 33, 2);
-    QCOMPARE(ScriptedRevar::Writes, (QVector<ScriptedRevar::Write>{{setting, 33, 2}}));
+    QCOMPARE(Fake.SettingWrites(),
+             QStringList{
+                 QString("%1(%2,33,2)").arg(camera ? "CamSetCameraSetting" : "CamSetFilterSetting").arg(n)});
 }
 
 void tst_CameraPipeline::percent_data()
@@ -452,8 +483,8 @@ void tst_CameraPipeline::percent()
     QFETCH(int, max);
     QFETCH(int, value);
     QFETCH(float, expected);
-    ScriptedRevar::Settings[0] = {min, max, value};
-    ScriptedRevar::Settings[14] = {min, max, value};
+    Fake.SetFilterSetting(REVAR_FILTER_BRIGHTNESS, min, max, value);
+    Fake.SetCameraSetting(REVAR_CAMERA_EXPOSURE, min, max, value);
     QCOMPARE(Cam->BrightnessPercent(), expected);
     QCOMPARE(Cam->ExposurePercent(), expected);
 }
@@ -461,7 +492,7 @@ void tst_CameraPipeline::percent()
 void tst_CameraPipeline::endlessFramesDoNotFreezeTheTick()
 {
     OpenCamera();
-    ScriptedRevar::NeverRunsDry = true;
+    Fake->NeverRunsDry = true;
     QCOMPARE(Cam->ReadFrames(), int(Camera::MaxFramesPerTick));
     QCOMPARE(Cam->ReadFrames(), int(Camera::MaxFramesPerTick));
 }

@@ -1,3 +1,4 @@
+#include "FakeRevarControl.h"
 #include "camera/RevarLibrary.h"
 #include "player/VidoraLibrary.h"
 
@@ -18,26 +19,28 @@ private slots:
 
 namespace
 {
-void AddCases(const char* missingName)
+const QString CompleteDir = QStringLiteral(FAKE_LIBS_DIR "/complete");
+const QString EmptyDir = QStringLiteral(FAKE_LIBS_DIR "/none");
+
+void AddCases(const QString& partialDir, const char* missingName)
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("loadCompleteFirst");
     QTest::addColumn<bool>("expectLoaded");
     QTest::addColumn<QString>("errorMentions");
 
-    QTest::newRow("complete") << QString(FAKE_COMPLETE_DIR) << false << true << QString();
-    QTest::newRow("function missing") << QString(FAKE_PARTIAL_DIR) << false << false << QString(missingName);
-    QTest::newRow("library missing") << QString(FAKE_EMPTY_DIR) << false << false << QString();
+    QTest::newRow("complete") << CompleteDir << false << true << QString();
+    QTest::newRow("function missing") << partialDir << false << false << QString(missingName);
+    QTest::newRow("library missing") << EmptyDir << false << false << QString();
     QTest::newRow("function missing after a good load")
-        << QString(FAKE_PARTIAL_DIR) << true << false << QString(missingName);
-    QTest::newRow("library missing after a good load")
-        << QString(FAKE_EMPTY_DIR) << true << false << QString();
+        << partialDir << true << false << QString(missingName);
+    QTest::newRow("library missing after a good load") << EmptyDir << true << false << QString();
 }
 } // namespace
 
 void tst_LibraryBinding::revar_data()
 {
-    AddCases("CamAutoCalibrateStep");
+    AddCases(QStringLiteral(FAKE_LIBS_DIR "/revar_incomplete"), "CamPreCalculate");
 }
 
 void tst_LibraryBinding::revar()
@@ -50,7 +53,7 @@ void tst_LibraryBinding::revar()
     RevarLibrary lib;
     QVERIFY(!lib.IsComplete());
     if (loadCompleteFirst)
-        QVERIFY2(lib.Load(FAKE_COMPLETE_DIR), qPrintable(lib.ErrorString()));
+        QVERIFY2(lib.Load(CompleteDir), qPrintable(lib.ErrorString()));
 
     QCOMPARE(lib.Load(folder), expectLoaded);
     QCOMPARE(lib.IsComplete(), expectLoaded);
@@ -67,26 +70,41 @@ void tst_LibraryBinding::revar()
     }
 
     QVERIFY(lib.FileName().startsWith(folder));
-    QCOMPARE(lib.CamGetDLLVersion(), 4.5);
-    QCOMPARE(lib.CamInit(1, 640, 480), 1121);
-    QCOMPARE(lib.CamGetThresholds(3), 30);
-    QCOMPARE(lib.CamGetCornerX(2), 2.25);
-    QCOMPARE(lib.CamGetCornerY(1), 1.75);
-    QCOMPARE(lib.CamGetDetectedLinePointX(2, 1), 21.0);
-    QCOMPARE(lib.CamGetDetectedLinePointY(3, 0), 60.0);
-    char name[64] = {};
+    // The stand-in's answers differ per function and per argument.
+    FakeRevarControl fake(CompleteDir);
+    QVERIFY(fake.Loaded);
+    fake.Reset();
+    fake.SetDevices("A\nB\nC");
+    fake.SetInitResult(7);
+    fake->Thresholds[REVAR_THRESHOLD_MAX_PIXELS] = 30;
+    fake->CornerX[REVAR_CORNER_BOTTOM_LEFT] = 2.25;
+    fake->CornerY[REVAR_CORNER_TOP_RIGHT] = 1.75;
+    fake.SetFilterSetting(REVAR_CAMERA_EXPOSURE, 1, 100, 1);
+    fake.SetCameraSetting(REVAR_CAMERA_EXPOSURE, 4, 200, 2);
+
+    QCOMPARE(lib.CamGetDLLVersion(), 9.5);
+    QCOMPARE(lib.CamInit(1, 640, 480), 7);
+    QCOMPARE(fake.LastInitIndex(), 1);
+    QCOMPARE(lib.CamGetThresholds(REVAR_THRESHOLD_MAX_PIXELS), 30);
+    QCOMPARE(lib.CamGetCornerX(REVAR_CORNER_BOTTOM_LEFT), 2.25);
+    QCOMPARE(lib.CamGetCornerY(REVAR_CORNER_TOP_RIGHT), 1.75);
+    QCOMPARE(lib.CamGetDetectedLinePointX(REVAR_LINE_BOTTOM, 1), 201.0);
+    QCOMPARE(lib.CamGetDetectedLinePointY(REVAR_LINE_LEFT, 0), 150.0);
+    char name[REVAR_NAME_SIZE] = {};
     lib.CamGetNameOfDevice(name, 2);
     QCOMPARE(QByteArray(name), QByteArray("C"));
     int values[6] = {};
-    lib.CamGetCameraSetting(4, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5]);
+    lib.CamGetCameraSetting(REVAR_CAMERA_EXPOSURE, &values[0], &values[1], &values[2], &values[3], &values[4],
+                            &values[5]);
     QCOMPARE(values[0], 4);   // min
     QCOMPARE(values[1], 200); // max
     QCOMPARE(values[3], 2);   // value
+    lib.CamFree();
 }
 
 void tst_LibraryBinding::vidora_data()
 {
-    AddCases("MediaFillRGBScaled");
+    AddCases(QStringLiteral(FAKE_LIBS_DIR "/vidora_incomplete"), "MediaRelease");
 }
 
 void tst_LibraryBinding::vidora()
@@ -99,7 +117,7 @@ void tst_LibraryBinding::vidora()
     VidoraLibrary lib;
     QVERIFY(!lib.IsComplete());
     if (loadCompleteFirst)
-        QVERIFY2(lib.Load(FAKE_COMPLETE_DIR), qPrintable(lib.ErrorString()));
+        QVERIFY2(lib.Load(CompleteDir), qPrintable(lib.ErrorString()));
 
     QCOMPARE(lib.Load(folder), expectLoaded);
     QCOMPARE(lib.IsComplete(), expectLoaded);
@@ -113,7 +131,7 @@ void tst_LibraryBinding::vidora()
         return;
     }
 
-    QCOMPARE(lib.MediaGetDLLVersion(), 2.5);
+    QCOMPARE(lib.MediaGetDLLVersion(), 4.25);
     QCOMPARE(lib.MediaOpenFile("clip.mp4"), 1);
     QCOMPARE(lib.MediaCaptureGet(VidoraLibrary::PropFrameCount), 700.0);
     lib.MediaCaptureSet(VidoraLibrary::PropPosFrames, 12);

@@ -1,78 +1,18 @@
-// A scripted stand-in for the camera library, loaded by the station like the real one. Tests steer
-// it and read back what the station did through the Fake* functions.
+// The stand-in for the camera library, loaded by name like the real one and declared by its header,
+// so its functions cannot drift from the real interface. Tests steer it and read back what was done
+// through FakeRevarControl. Built complete, and with FAKE_REVAR_WITHOUT_PRECALCULATE without one of
+// its functions, so that a binding must refuse it.
 
-#include <algorithm>
-#include <cstdint>
+#include "FakeRevarState.h"
+
 #include <cstring>
-#include <deque>
-#include <map>
 #include <string>
-#include <vector>
-
-#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace
 {
-#pragma pack(push, 1)
-struct Slot
+FakeRevarState& S()
 {
-    int32_t Ignored;
-    int32_t Valid;
-    double CamX;
-    double CamY;
-    double ScreenX;
-    double ScreenY;
-};
-struct FrameInfo
-{
-    Slot Slots[8];
-    int32_t MaxLumi;
-};
-#pragma pack(pop)
-static_assert(sizeof(Slot) == 40, "slot layout");
-static_assert(sizeof(FrameInfo) == 324, "frame layout");
-
-struct Setting
-{
-    int Min = 0;
-    int Max = 0;
-    int Value = 0;
-};
-
-struct State
-{
-    std::vector<std::string> Devices{"Fake Cam"};
-    int InitResult = 1;
-    int ShowSettingsResult = 0;
-    bool Open = false;
-    int OpenIndex = -1;
-    int LastInitIndex = -100;
-    int FramesPerRead = 1;
-    int ReadInDrain = 0;
-    int Lumi = 10;
-    int LumiAfterWhite = 10;
-    int FramesSinceWhite = -1;
-    std::deque<FrameInfo> Queue;
-    std::map<std::string, int> Calls;
-    std::map<int, int> Thresholds{{1, 40}, {2, 3}, {3, 400}, {4, 20}};
-    std::map<int, Setting> FilterSettings;
-    std::map<int, Setting> CameraSettings;
-    std::vector<std::string> Log; // "Name(arg,arg)" of the calls tests look at in order
-    double CornerX[4] = {-1, -1, -1, -1};
-    double CornerY[4] = {-1, -1, -1, -1};
-    bool RejectCorner[4] = {false, false, false, false};
-    double AutoX[4] = {10, 600, 20, 630};
-    double AutoY[4] = {15, 12, 470, 460};
-    int ScreenW = 0;
-    int ScreenH = 0;
-    int SizeZeroReads = 0; // CamGetXMax answers 0 this many more times
-    std::vector<unsigned char> Colour = std::vector<unsigned char>(640 * 480 * 3, 90);
-    std::vector<unsigned char> Grey = std::vector<unsigned char>(640 * 480, 90);
-};
-
-State& S()
-{
-    static State state;
+    static FakeRevarState state;
     return state;
 }
 
@@ -86,420 +26,277 @@ void Log(const std::string& entry)
     S().Log.push_back(entry);
 }
 
-Setting& SettingOf(std::map<int, Setting>& settings, int n)
+void CopyName(char* name, const std::string& text)
 {
-    return settings[n];
-}
-} // namespace
-
-// --- the library's functions -------------------------------------------------------------------
-
-FAKE_EXPORT double CamGetDLLVersion()
-{
-    Count("CamGetDLLVersion");
-    return 9.5;
+    std::memset(name, 0, REVAR_NAME_SIZE);
+    std::strncpy(name, text.c_str(), REVAR_NAME_SIZE - 1);
 }
 
-FAKE_EXPORT void CamSetVerbose(int)
+// The filler arguments are never read by the station: scribbled, to show they are only written.
+void GetSetting(std::map<int, FakeRevarSetting>& settings, int n, int* min, int* max, int* step, int* value,
+                int* defaultValue, int* flags)
 {
-    Count("CamSetVerbose");
-}
-
-FAKE_EXPORT void CamEnableThreading()
-{
-    Count("CamEnableThreading");
-}
-
-FAKE_EXPORT int CamListDevices()
-{
-    Count("CamListDevices");
-    return int(S().Devices.size());
-}
-
-FAKE_EXPORT void CamGetNameOfDevice(char* name64, int i)
-{
-    Count("CamGetNameOfDevice");
-    std::memset(name64, 0, 64);
-    if (i >= 0 && i < int(S().Devices.size()))
-        std::strncpy(name64, S().Devices[i].c_str(), 63);
-}
-
-FAKE_EXPORT void CamGetName(char* name64)
-{
-    Count("CamGetName");
-    std::memset(name64, 0, 64);
-    if (S().Open && S().OpenIndex < int(S().Devices.size()))
-        std::strncpy(name64, S().Devices[S().OpenIndex].c_str(), 63);
-}
-
-FAKE_EXPORT int CamInit(int camera, int, int)
-{
-    Count("CamInit");
-    S().LastInitIndex = camera;
-    if (S().InitResult > 0)
-    {
-        S().Open = true;
-        S().OpenIndex = camera;
-    }
-    return S().InitResult;
-}
-
-FAKE_EXPORT void CamFree()
-{
-    Count("CamFree");
-    S().Open = false;
-}
-
-FAKE_EXPORT int CamReadFrame(void* out)
-{
-    Count("CamReadFrame");
-    State& s = S();
-    if (!s.Open)
-        return -2;
-    FrameInfo frame{};
-    if (!s.Queue.empty())
-    {
-        frame = s.Queue.front();
-        s.Queue.pop_front();
-    }
-    else if (s.ReadInDrain < s.FramesPerRead)
-    {
-        ++s.ReadInDrain;
-        if (s.FramesSinceWhite >= 0 && ++s.FramesSinceWhite > 3)
-            frame.MaxLumi = s.LumiAfterWhite;
-        else
-            frame.MaxLumi = s.Lumi;
-    }
-    else
-    {
-        s.ReadInDrain = 0;
-        return -1;
-    }
-    std::memcpy(out, &frame, sizeof frame);
-    return 0;
-}
-
-FAKE_EXPORT unsigned char* CamGetColourBuf()
-{
-    Count("CamGetColourBuf");
-    return S().Colour.data();
-}
-
-FAKE_EXPORT unsigned char* CamGetGreyBuf()
-{
-    Count("CamGetGreyBuf");
-    return S().Grey.data();
-}
-
-FAKE_EXPORT unsigned char* CamGetSpecialGreyBuf(int)
-{
-    Count("CamGetSpecialGreyBuf");
-    return S().Grey.data();
-}
-
-FAKE_EXPORT int CamGetXMax()
-{
-    Count("CamGetXMax");
-    if (S().SizeZeroReads > 0)
-    {
-        --S().SizeZeroReads;
-        return 0;
-    }
-    return S().Open ? 640 : 0;
-}
-
-FAKE_EXPORT int CamGetYMax()
-{
-    Count("CamGetYMax");
-    return S().Open ? 480 : 0;
-}
-
-FAKE_EXPORT void CamSetThreshold(int which, int value)
-{
-    Count("CamSetThreshold");
-    S().Thresholds[which] = value;
-}
-
-FAKE_EXPORT int CamGetThresholds(int which)
-{
-    Count("CamGetThresholds");
-    return S().Thresholds[which];
-}
-
-static void GetSetting(std::map<int, Setting>& settings, int n, int* min, int* max, int* a, int* value,
-                       int* b, int* c)
-{
-    const Setting& setting = SettingOf(settings, n);
+    const FakeRevarSetting& setting = settings[n];
     *min = setting.Min;
     *max = setting.Max;
     *value = setting.Value;
-    *a = *b = *c = 0;
+    *step = *defaultValue = *flags = -777;
 }
 
-FAKE_EXPORT void CamGetFilterSetting(int n, int* min, int* max, int* a, int* value, int* b, int* c)
+void SetSetting(const char* name, std::map<int, FakeRevarSetting>& settings, int n, int value, int flags)
 {
-    Count("CamGetFilterSetting");
-    GetSetting(S().FilterSettings, n, min, max, a, value, b, c);
-}
-
-FAKE_EXPORT void CamGetCameraSetting(int n, int* min, int* max, int* a, int* value, int* b, int* c)
-{
-    Count("CamGetCameraSetting");
-    GetSetting(S().CameraSettings, n, min, max, a, value, b, c);
-}
-
-FAKE_EXPORT void CamSetFilterSetting(int n, int value, int flags)
-{
-    Count("CamSetFilterSetting");
-    SettingOf(S().FilterSettings, n).Value = value;
-    Log("CamSetFilterSetting(" + std::to_string(n) + "," + std::to_string(value) + "," +
+    Count(name);
+    settings[n].Value = value;
+    Log(std::string(name) + "(" + std::to_string(n) + "," + std::to_string(value) + "," +
         std::to_string(flags) + ")");
 }
 
-FAKE_EXPORT void CamSetCameraSetting(int n, int value, int flags)
+bool IsCorner(int i)
 {
-    Count("CamSetCameraSetting");
-    SettingOf(S().CameraSettings, n).Value = value;
-    Log("CamSetCameraSetting(" + std::to_string(n) + "," + std::to_string(value) + "," +
-        std::to_string(flags) + ")");
+    return i >= REVAR_CORNER_TOP_LEFT && i <= REVAR_CORNER_BOTTOM_RIGHT;
 }
+} // namespace
 
-FAKE_EXPORT int CamShowSettings()
+extern "C"
 {
-    Count("CamShowSettings");
-    return S().ShowSettingsResult;
-}
+    // --- the library's functions ---------------------------------------------------------------
 
-FAKE_EXPORT void CamSetCorner(int i, double x, double y)
-{
-    Count("CamSetCorner");
-    Log("CamSetCorner(" + std::to_string(i) + ")");
-    if (i < 0 || i > 3)
-        return;
-    const bool reject = S().RejectCorner[i] || x < 0 || y < 0;
-    S().CornerX[i] = reject ? -1 : x;
-    S().CornerY[i] = reject ? -1 : y;
-}
+    double CamGetDLLVersion(void)
+    {
+        Count("CamGetDLLVersion");
+        return 9.5;
+    }
 
-FAKE_EXPORT double CamGetCornerX(int i)
-{
-    Count("CamGetCornerX");
-    return i >= 0 && i < 4 ? S().CornerX[i] : -1;
-}
+    void CamSetVerbose(int)
+    {
+        Count("CamSetVerbose");
+    }
 
-FAKE_EXPORT double CamGetCornerY(int i)
-{
-    Count("CamGetCornerY");
-    return i >= 0 && i < 4 ? S().CornerY[i] : -1;
-}
+    void CamEnableThreading(void)
+    {
+        Count("CamEnableThreading");
+    }
 
-FAKE_EXPORT void CamSetScreenResolution(int w, int h)
-{
-    Count("CamSetScreenResolution");
-    S().ScreenW = w;
-    S().ScreenH = h;
-}
+    int CamListDevices(void)
+    {
+        Count("CamListDevices");
+        return int(S().Devices.size());
+    }
+
+    void CamGetNameOfDevice(char* name, int index)
+    {
+        Count("CamGetNameOfDevice");
+        CopyName(name, index >= 0 && index < int(S().Devices.size()) ? S().Devices[index] : std::string());
+    }
+
+    void CamGetName(char* name)
+    {
+        Count("CamGetName");
+        const bool known = S().Open && S().OpenIndex >= 0 && S().OpenIndex < int(S().Devices.size());
+        CopyName(name, known ? S().Devices[S().OpenIndex] : std::string());
+    }
+
+    int CamInit(int camera, int, int)
+    {
+        Count("CamInit");
+        S().LastInitIndex = camera;
+        if (S().InitResult > 0)
+        {
+            S().Open = true;
+            S().OpenIndex = camera;
+        }
+        return S().InitResult;
+    }
+
+    void CamFree(void)
+    {
+        Count("CamFree");
+        S().Open = false;
+    }
+
+    int CamReadFrame(CamFrameInfo* info)
+    {
+        Count("CamReadFrame");
+        FakeRevarState& s = S();
+        if (!s.Open)
+            return REVAR_READ_NOT_OPEN;
+        CamFrameInfo frame{};
+        if (!s.Queue.empty())
+        {
+            frame = s.Queue.front();
+            s.Queue.pop_front();
+        }
+        else if (s.NeverRunsDry || s.ReadInDrain < s.FramesPerRead)
+        {
+            ++s.ReadInDrain;
+            if (s.FramesSinceWhite >= 0 && ++s.FramesSinceWhite > 3)
+                frame.maxLumi = s.LumiAfterWhite;
+            else
+                frame.maxLumi = s.Lumi;
+        }
+        else
+        {
+            s.ReadInDrain = 0;
+            return REVAR_READ_NO_FRAME;
+        }
+        *info = frame;
+        return 0;
+    }
+
+    unsigned char* CamGetColourBuf(void)
+    {
+        Count("CamGetColourBuf");
+        return S().Colour.data();
+    }
+
+    unsigned char* CamGetGreyBuf(void)
+    {
+        Count("CamGetGreyBuf");
+        return S().Grey.data();
+    }
+
+    unsigned char* CamGetSpecialGreyBuf(int kind)
+    {
+        Count("CamGetSpecialGreyBuf");
+        return kind == REVAR_SPECIAL_DETECTION ? S().Special.data() : nullptr;
+    }
+
+    int CamGetXMax(void)
+    {
+        Count("CamGetXMax");
+        if (S().SizeZeroReads > 0)
+        {
+            --S().SizeZeroReads;
+            return 0;
+        }
+        return S().Open ? S().Width : 0;
+    }
+
+    int CamGetYMax(void)
+    {
+        Count("CamGetYMax");
+        return S().Open ? S().Height : 0;
+    }
+
+    void CamSetThreshold(int which, int value)
+    {
+        Count("CamSetThreshold");
+        S().Thresholds[which] = value;
+    }
+
+    int CamGetThresholds(int which)
+    {
+        Count("CamGetThresholds");
+        return S().Thresholds[which];
+    }
+
+    void CamGetFilterSetting(int n, int* min, int* max, int* step, int* value, int* defaultValue, int* flags)
+    {
+        Count("CamGetFilterSetting");
+        GetSetting(S().FilterSettings, n, min, max, step, value, defaultValue, flags);
+    }
+
+    void CamGetCameraSetting(int n, int* min, int* max, int* step, int* value, int* defaultValue, int* flags)
+    {
+        Count("CamGetCameraSetting");
+        GetSetting(S().CameraSettings, n, min, max, step, value, defaultValue, flags);
+    }
+
+    void CamSetFilterSetting(int n, int value, int flags)
+    {
+        SetSetting("CamSetFilterSetting", S().FilterSettings, n, value, flags);
+    }
+
+    void CamSetCameraSetting(int n, int value, int flags)
+    {
+        SetSetting("CamSetCameraSetting", S().CameraSettings, n, value, flags);
+    }
+
+    int CamShowSettings(void)
+    {
+        Count("CamShowSettings");
+        return S().ShowSettingsResult;
+    }
+
+    void CamSetCorner(int i, double x, double y)
+    {
+        Count("CamSetCorner");
+        Log("CamSetCorner(" + std::to_string(i) + ")");
+        if (!IsCorner(i))
+            return;
+        const bool reject = S().RejectCorner[i] || x < 0 || y < 0;
+        S().CornerX[i] = reject ? REVAR_CORNER_UNSET : x;
+        S().CornerY[i] = reject ? REVAR_CORNER_UNSET : y;
+    }
+
+    double CamGetCornerX(int i)
+    {
+        Count("CamGetCornerX");
+        return IsCorner(i) ? S().CornerX[i] : REVAR_CORNER_UNSET;
+    }
+
+    double CamGetCornerY(int i)
+    {
+        Count("CamGetCornerY");
+        return IsCorner(i) ? S().CornerY[i] : REVAR_CORNER_UNSET;
+    }
+
+    void CamSetScreenResolution(int width, int height)
+    {
+        Count("CamSetScreenResolution");
+        S().ScreenWidth = width;
+        S().ScreenHeight = height;
+    }
 
 #ifndef FAKE_REVAR_WITHOUT_PRECALCULATE
-FAKE_EXPORT void CamPreCalculate()
-{
-    Count("CamPreCalculate");
-    Log("CamPreCalculate()");
-}
+    void CamPreCalculate(void)
+    {
+        Count("CamPreCalculate");
+        Log("CamPreCalculate()");
+    }
 #endif
 
-FAKE_EXPORT void CamSaveGrayImage(int k)
-{
-    Count("CamSaveGrayImage");
-    Log("CamSaveGrayImage(" + std::to_string(k) + ")");
-    if (k == 0)
-        S().FramesSinceWhite = 0;
-    else if (k == 1)
-        S().FramesSinceWhite = -1;
-}
-
-FAKE_EXPORT void CamAutoCalibrateStep(int step)
-{
-    Count("CamAutoCalibrateStep");
-    Log("CamAutoCalibrateStep(" + std::to_string(step) + ")");
-    if (step == 6)
+    void CamSaveGrayImage(int picture)
     {
-        for (int i = 0; i < 4; ++i)
+        Count("CamSaveGrayImage");
+        Log("CamSaveGrayImage(" + std::to_string(picture) + ")");
+        if (picture == REVAR_PICTURE_BLACK)
+            S().FramesSinceWhite = 0;
+        else if (picture == REVAR_PICTURE_WHITE)
+            S().FramesSinceWhite = -1;
+    }
+
+    void CamAutoCalibrateStep(int step)
+    {
+        Count("CamAutoCalibrateStep");
+        Log("CamAutoCalibrateStep(" + std::to_string(step) + ")");
+        if (step == REVAR_STEP_SET_CORNERS)
         {
-            S().CornerX[i] = S().AutoX[i];
-            S().CornerY[i] = S().AutoY[i];
+            for (int i = 0; i < 4; ++i)
+            {
+                S().CornerX[i] = S().AutoX[i];
+                S().CornerY[i] = S().AutoY[i];
+            }
         }
     }
-}
 
-FAKE_EXPORT double CamGetDetectedLinePointX(int line, int end)
-{
-    Count("CamGetDetectedLinePointX");
-    return 100.0 * line + end;
-}
-
-FAKE_EXPORT double CamGetDetectedLinePointY(int line, int end)
-{
-    Count("CamGetDetectedLinePointY");
-    return 50.0 * line + end;
-}
-
-// --- steering for tests ------------------------------------------------------------------------
-
-FAKE_EXPORT void FakeReset()
-{
-    S() = State();
-}
-
-// Device names separated by '\n'; an empty text means no camera.
-FAKE_EXPORT void FakeSetDevices(const char* names)
-{
-    S().Devices.clear();
-    std::string all(names);
-    size_t start = 0;
-    while (!all.empty() && start <= all.size())
+    // Distinct per line and end, so a caller that mixes them up draws visibly wrong edges.
+    double CamGetDetectedLinePointX(int line, int end)
     {
-        const size_t end = all.find('\n', start);
-        S().Devices.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+        Count("CamGetDetectedLinePointX");
+        return 100.0 * line + end;
     }
-}
 
-FAKE_EXPORT void FakeSetInitResult(int result)
-{
-    S().InitResult = result;
-}
-
-FAKE_EXPORT void FakeSetShowSettingsResult(int result)
-{
-    S().ShowSettingsResult = result;
-}
-
-// Closes the camera behind the station's back, as a camera that was unplugged.
-FAKE_EXPORT void FakeCloseCamera()
-{
-    S().Open = false;
-}
-
-FAKE_EXPORT int FakeLastInitIndex()
-{
-    return S().LastInitIndex;
-}
-
-// Frames handed out per camera tick once the queue is empty (0: none).
-FAKE_EXPORT void FakeSetFramesPerRead(int n)
-{
-    S().FramesPerRead = n;
-}
-
-// The brightest value of generated frames, and what it becomes a few frames after the white picture.
-FAKE_EXPORT void FakeSetLumi(int dark, int white)
-{
-    S().Lumi = dark;
-    S().LumiAfterWhite = white;
-}
-
-// Queues one frame whose slots in validMask (bit k = slot k) hold spots; slot k's points are the given
-// ones shifted by k in both coordinates, so a test can tell which slot became the shot.
-FAKE_EXPORT void FakeQueueFrame(int maxLumi, int validMask, double camX, double camY, double screenX,
-                                double screenY)
-{
-    FrameInfo frame{};
-    frame.MaxLumi = maxLumi;
-    for (int k = 0; k < 8; ++k)
+    double CamGetDetectedLinePointY(int line, int end)
     {
-        frame.Slots[k].Valid = (validMask >> k) & 1;
-        frame.Slots[k].CamX = camX + k;
-        frame.Slots[k].CamY = camY + k;
-        frame.Slots[k].ScreenX = screenX + k;
-        frame.Slots[k].ScreenY = screenY + k;
+        Count("CamGetDetectedLinePointY");
+        return 50.0 * line + end;
     }
-    S().Queue.push_back(frame);
-}
 
-FAKE_EXPORT int FakeCalls(const char* name)
-{
-    const auto it = S().Calls.find(name);
-    return it == S().Calls.end() ? 0 : it->second;
-}
+    // --- steering for tests --------------------------------------------------------------------
 
-FAKE_EXPORT int FakeTotalCalls()
-{
-    int total = 0;
-    for (const auto& entry : S().Calls)
-        total += entry.second;
-    return total;
-}
-
-FAKE_EXPORT int FakeThreshold(int which)
-{
-    return S().Thresholds[which];
-}
-
-FAKE_EXPORT void FakeSetFilterSetting(int n, int min, int max, int value)
-{
-    S().FilterSettings[n] = Setting{min, max, value};
-}
-
-FAKE_EXPORT void FakeSetCameraSetting(int n, int min, int max, int value)
-{
-    S().CameraSettings[n] = Setting{min, max, value};
-}
-
-FAKE_EXPORT int FakeFilterSettingValue(int n)
-{
-    return S().FilterSettings[n].Value;
-}
-
-FAKE_EXPORT double FakeCornerX(int i)
-{
-    return S().CornerX[i];
-}
-
-FAKE_EXPORT double FakeCornerY(int i)
-{
-    return S().CornerY[i];
-}
-
-FAKE_EXPORT void FakeRejectCorner(int i, int reject)
-{
-    S().RejectCorner[i] = reject != 0;
-}
-
-FAKE_EXPORT void FakeSetAutoCorner(int i, double x, double y)
-{
-    S().AutoX[i] = x;
-    S().AutoY[i] = y;
-}
-
-FAKE_EXPORT int FakeScreenWidth()
-{
-    return S().ScreenW;
-}
-
-FAKE_EXPORT int FakeScreenHeight()
-{
-    return S().ScreenH;
-}
-
-FAKE_EXPORT void FakeSetSizeZeroReads(int n)
-{
-    S().SizeZeroReads = n;
-}
-
-// The logged calls joined by ' '; cleared by FakeClearLog.
-FAKE_EXPORT const char* FakeLog()
-{
-    static std::string joined;
-    joined.clear();
-    for (const std::string& entry : S().Log)
-        joined += (joined.empty() ? "" : " ") + entry;
-    return joined.c_str();
-}
-
-FAKE_EXPORT void FakeClearLog()
-{
-    S().Log.clear();
+    REVAR_API FakeRevarState* FakeRevarGetState(void)
+    {
+        return &S();
+    }
 }

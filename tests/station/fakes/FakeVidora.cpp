@@ -1,31 +1,50 @@
-// A stand-in for the frame decoder library: enough for the station to bind it.
+// The stand-in for the frame decoder library, loaded by name like the real one and declared by its
+// header. Its answers let a test tell that each name was bound to its own function. Built complete,
+// and with FAKE_VIDORA_WITHOUT_RELEASE without one of its functions, so that a binding must refuse it.
 
-#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+#include "vidora/Vidora.h"
 
-FAKE_EXPORT double MediaCaptureGet(int)
+namespace
 {
-    return 0;
-}
+double position = 0;
+} // namespace
 
-FAKE_EXPORT void MediaCaptureSet(int, double) {}
-
-FAKE_EXPORT int MediaOpenFile(const char*)
+extern "C"
 {
-    return 0;
-}
+    double MediaCaptureGet(int propId)
+    {
+        return propId == VIDORA_PROP_POS_FRAMES ? position : propId * 100.0;
+    }
+
+    void MediaCaptureSet(int propId, double value)
+    {
+        if (propId == VIDORA_PROP_POS_FRAMES)
+            position = value;
+    }
+
+    int MediaOpenFile(const char* path)
+    {
+        return path && path[0] ? 1 : 0;
+    }
 
 #ifndef FAKE_VIDORA_WITHOUT_RELEASE
-FAKE_EXPORT void MediaRelease() {}
+    void MediaRelease(void) {}
 #endif
 
-FAKE_EXPORT int MediaGetNextFrame()
-{
-    return 0;
-}
+    int MediaGetNextFrame(void)
+    {
+        position += 1;
+        return 1;
+    }
 
-FAKE_EXPORT void MediaFillRGBScaled(unsigned char*, int, int) {}
+    void MediaFillRGBScaled(unsigned char* pixels, int width, int height)
+    {
+        if (width > 0 && height > 0)
+            pixels[0] = 7;
+    }
 
-FAKE_EXPORT double MediaGetDLLVersion()
-{
-    return 4.25;
+    double MediaGetDLLVersion(void)
+    {
+        return 4.25;
+    }
 }
