@@ -195,5 +195,67 @@
         <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
         <translation>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</translation>
     </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Die Slideshow-Datei ist Fehlerhaft</source>
+        <translation>Die Slideshow-Datei ist Fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung:</source>
+        <translation>Fehlermeldung:</translation>
+    </message>
+    <message>
+        <source>flip</source>
+        <translation>flip</translation>
+    </message>
+    <message>
+        <source>Start
+(Video im Vollbild abspielen)</source>
+        <translation>Start
+(Video im Vollbild abspielen)</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Lautstärke Schuss</source>
+        <translation>Lautstärke Schuss</translation>
+    </message>
+    <message>
+        <source>Lautstärke Video</source>
+        <translation>Lautstärke Video</translation>
+    </message>
+    <message>
+        <source>Videoframework</source>
+        <translation>Videoframework</translation>
+    </message>
+    <message>
+        <source>+ Bildeffekte (spiegeln)
++ verwendet in Vuvivoz ORKA 1.9</source>
+        <translation>+ Bildeffekte (spiegeln)
++ verwendet in Vuvivoz ORKA 1.9</translation>
+    </message>
+    <message>
+        <source>+ Tonwiedergabe
++ verwendet in ORKA Video 1.0</source>
+        <translation>+ Tonwiedergabe
++ verwendet in ORKA Video 1.0</translation>
+    </message>
+    <message>
+        <source>Am Ende eines Videos</source>
+        <translation>Am Ende eines Videos</translation>
+    </message>
+    <message>
+        <source>Anhalten</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>nächstes Video Abspielen</source>
+        <translation>nächstes Video Abspielen</translation>
+    </message>
 </context>
 </TS>

@@ -195,5 +195,67 @@
         <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
         <translation>The video library (Vidora) was not found. The station cannot be set up.</translation>
     </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Die Slideshow-Datei ist Fehlerhaft</source>
+        <translation>The slideshow-file is erroneous</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung:</source>
+        <translation>Error message:</translation>
+    </message>
+    <message>
+        <source>flip</source>
+        <translation>flip</translation>
+    </message>
+    <message>
+        <source>Start
+(Video im Vollbild abspielen)</source>
+        <translation>Start
+(play video full screen)</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Lautstärke Schuss</source>
+        <translation>Shot volume</translation>
+    </message>
+    <message>
+        <source>Lautstärke Video</source>
+        <translation>Video volume</translation>
+    </message>
+    <message>
+        <source>Videoframework</source>
+        <translation>Video framework</translation>
+    </message>
+    <message>
+        <source>+ Bildeffekte (spiegeln)
++ verwendet in Vuvivoz ORKA 1.9</source>
+        <translation>+ picture effects (mirror)
++ used in Vuvivoz ORKA 1.9</translation>
+    </message>
+    <message>
+        <source>+ Tonwiedergabe
++ verwendet in ORKA Video 1.0</source>
+        <translation>+ sound playback
++ used in ORKA Video 1.0</translation>
+    </message>
+    <message>
+        <source>Am Ende eines Videos</source>
+        <translation>At the end of a video</translation>
+    </message>
+    <message>
+        <source>Anhalten</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>nächstes Video Abspielen</source>
+        <translation>Play next video</translation>
+    </message>
 </context>
 </TS>

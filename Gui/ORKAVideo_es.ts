@@ -195,5 +195,67 @@
         <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
         <translation>No se encontró la biblioteca de vídeo (Vidora). La estación no se puede configurar.</translation>
     </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Die Slideshow-Datei ist Fehlerhaft</source>
+        <translation>El archivo de diapositivas es defectuoso</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung:</source>
+        <translation>Mensaje de error:</translation>
+    </message>
+    <message>
+        <source>flip</source>
+        <translation>espejo</translation>
+    </message>
+    <message>
+        <source>Start
+(Video im Vollbild abspielen)</source>
+        <translation>Iniciar
+(reproducir vídeo a pantalla completa)</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sonido</translation>
+    </message>
+    <message>
+        <source>Lautstärke Schuss</source>
+        <translation>Volumen del disparo</translation>
+    </message>
+    <message>
+        <source>Lautstärke Video</source>
+        <translation>Volumen del vídeo</translation>
+    </message>
+    <message>
+        <source>Videoframework</source>
+        <translation>Motor de vídeo</translation>
+    </message>
+    <message>
+        <source>+ Bildeffekte (spiegeln)
++ verwendet in Vuvivoz ORKA 1.9</source>
+        <translation>+ efectos de imagen (espejo)
++ usado en Vuvivoz ORKA 1.9</translation>
+    </message>
+    <message>
+        <source>+ Tonwiedergabe
++ verwendet in ORKA Video 1.0</source>
+        <translation>+ reproducción de sonido
++ usado en ORKA Video 1.0</translation>
+    </message>
+    <message>
+        <source>Am Ende eines Videos</source>
+        <translation>Al final de un vídeo</translation>
+    </message>
+    <message>
+        <source>Anhalten</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>nächstes Video Abspielen</source>
+        <translation>Reproducir el siguiente vídeo</translation>
+    </message>
 </context>
 </TS>

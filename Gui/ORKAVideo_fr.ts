@@ -195,5 +195,67 @@
         <source>Die Videobibliothek (Vidora) wurde nicht gefunden. Die Station kann nicht eingerichtet werden.</source>
         <translation>La bibliothèque vidéo (Vidora) est introuvable. La station ne peut pas être configurée.</translation>
     </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Die Slideshow-Datei ist Fehlerhaft</source>
+        <translation>Le fichier du diaporama est erroné</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung:</source>
+        <translation>Message d&apos;erreur :</translation>
+    </message>
+    <message>
+        <source>flip</source>
+        <translation>miroir</translation>
+    </message>
+    <message>
+        <source>Start
+(Video im Vollbild abspielen)</source>
+        <translation>Démarrer
+(lire la vidéo en plein écran)</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Son</translation>
+    </message>
+    <message>
+        <source>Lautstärke Schuss</source>
+        <translation>Volume du tir</translation>
+    </message>
+    <message>
+        <source>Lautstärke Video</source>
+        <translation>Volume de la vidéo</translation>
+    </message>
+    <message>
+        <source>Videoframework</source>
+        <translation>Moteur vidéo</translation>
+    </message>
+    <message>
+        <source>+ Bildeffekte (spiegeln)
++ verwendet in Vuvivoz ORKA 1.9</source>
+        <translation>+ effets d&apos;image (miroir)
++ utilisé dans Vuvivoz ORKA 1.9</translation>
+    </message>
+    <message>
+        <source>+ Tonwiedergabe
++ verwendet in ORKA Video 1.0</source>
+        <translation>+ lecture du son
++ utilisé dans ORKA Video 1.0</translation>
+    </message>
+    <message>
+        <source>Am Ende eines Videos</source>
+        <translation>À la fin d&apos;une vidéo</translation>
+    </message>
+    <message>
+        <source>Anhalten</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>nächstes Video Abspielen</source>
+        <translation>Lire la vidéo suivante</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,9 @@
 #include "camera/RevarLibrary.h"
 #include "player/VidoraLibrary.h"
 
+#include "VlcInstance.h"
+#include "VlcMediaPlayer.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
@@ -60,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     SetLanguage(QStringLiteral("de"));
 
     SetupCameraPage();
+    SetupPlayer();
     SetupWeaponsPage();
     LoadStyleSheet();
 
@@ -72,13 +76,22 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
 
     RefreshCameraList();
 
+    ApplyFrameworkControls();
     ShowPage(PageVideo);
     ui->toolButtonPlayer->setChecked(true);
+    // The stack starts on the player page, so showing it changed nothing; its keys must still
+    // reach the player rather than the focused button (Space would switch pages).
+    if (ui->stackedWidget->currentIndex() == PageVideo)
+        grabKeyboard();
 }
 
 MainWindow::~MainWindow()
 {
     CameraTimer.stop();
+    DecoderTimer.stop();
+    // libVLC draws into widgetVideo's window: the player goes before the widgets do.
+    delete Player;
+    Player = nullptr;
     // The camera goes first: its picture item lives in the scene the items below share.
     Cam.reset();
     delete CameraViewItem;
@@ -91,8 +104,9 @@ MainWindow::~MainWindow()
 
 bool MainWindow::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress)
-        keyPressEvent(static_cast<QKeyEvent*>(event));
+    // A key handled here is not handled again where the watched object passes it on.
+    if (event->type() == QEvent::KeyPress && HandlePlayerKey(static_cast<QKeyEvent*>(event)))
+        return true;
 
     if (event->type() == QEvent::MouseButtonPress)
     {
@@ -108,7 +122,8 @@ bool MainWindow::eventFilter(QObject* object, QEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    QMainWindow::keyPressEvent(event);
+    if (!HandlePlayerKey(event))
+        QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -123,6 +138,7 @@ void MainWindow::ShowPage(int page)
     if (page < PageCamera || page > PageVideo || page == ui->stackedWidget->currentIndex())
         return;
 
+    LeaveAnyPage();
     ui->stackedWidget->setCurrentIndex(page);
     FitCameraView();
     FitOffsetView();
@@ -138,9 +154,9 @@ void MainWindow::ShowPage(int page)
     buttons[page]->setChecked(true);
 
     if (page == PageVideo)
-        grabKeyboard();
+        EnterPlayerPage();
     else
-        releaseKeyboard();
+        EnterOtherPage();
 }
 
 void MainWindow::on_toolButtonCamera_clicked()

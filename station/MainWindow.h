@@ -1,16 +1,27 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointF>
 #include <QTime>
 #include <QTimer>
 #include <QVector>
 
+#include "player/PlayerMath.h"
+
 #include <array>
 #include <memory>
 
 class Camera;
+class QLabel;
+class QSoundEffect;
+class SlideshowPlayer;
+class VlcInstance;
+class VlcMedia;
+class VlcMediaPlayer;
 class QGraphicsEllipseItem;
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
@@ -31,7 +42,8 @@ class MainWindow;
 
 // The training station's one window: a page stack (camera, weapons, settings, files, player) chosen
 // by tool buttons. Its definitions are split by concern: camera/CameraPage.cpp, camera/Calibration.cpp,
-// WeaponsPage.cpp.
+// WeaponsPage.cpp, player/PlayerControl.cpp, player/PlayerView.cpp, player/DecoderBackEnd.cpp,
+// player/VlcBackEnd.cpp, player/SlideshowHost.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -56,6 +68,10 @@ public:
     // Puts stored camera-pixel corners (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) back
     // into the camera library and onto the markers.
     void RestoreCorners(const QVector<QPointF>& corners);
+
+signals:
+    // The decoder back end's timer showed its next frame (for measurements and followers).
+    void DecoderFrameShown();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -111,6 +127,29 @@ private slots:
     void on_pushButtonOffsetDeleteShots_clicked();
     void FitOffsetView();
 
+    // player/PlayerControl.cpp
+    void SetupVideoDelayed();
+    void on_pushButtonPlayPause_clicked();
+    void on_pushButtonStop_clicked();
+    void on_pushButtonStart_clicked();
+    void VideoAtEnd();
+    void on_horizontalSliderVolumeShot_valueChanged(int value);
+
+    // player/PlayerView.cpp
+    void on_horizontalSliderPlayrate_valueChanged(int value);
+    void on_radioButtonUseOpenCV_toggled(bool checked);
+    void on_checkBoxFlipVideo_clicked();
+
+    // player/DecoderBackEnd.cpp
+    void OpenCVPlayTick();
+    void on_horizontalSliderSeekOpenCV_sliderMoved(int position);
+
+    // player/VlcBackEnd.cpp
+    void on_horizontalSliderVolume_valueChanged(int value);
+
+    // player/SlideshowHost.cpp
+    void SlideShowErrorSlot(QString error);
+
 private:
     void LoadStyleSheet();
     void ShowStartupFailure(const QString& reason);
@@ -138,6 +177,75 @@ private:
     void AddOffsetShot(const QPointF& p);
     void ClearOffsetShots();
 
+public:
+    // player/PlayerControl.cpp: which media is current and how it is opened, played, paused,
+    // stopped and ended; presentation mode; the status text; the player keys.
+    void SetupPlayer();
+    void StartMedia(const QString& path, bool open);
+    void OpenMedia(const QString& path);
+    void StopPlayback();
+    void PlayPause();
+    void PauseNow();
+    void SetPaused(bool flag);
+    void Stop();
+    void SetControlsVisible(bool visible);
+    void UpdateFrameStyle();
+    void ShowOverlayText(const QString& text);
+    void RefreshOverlays();
+    // Page changes: every change, entering the player page, entering another page.
+    void LeaveAnyPage();
+    void EnterPlayerPage();
+    void EnterOtherPage();
+    // Space, Escape, Left and Right on the player page; false for every other key.
+    bool HandlePlayerKey(QKeyEvent* event);
+    // A media that cannot be shown is replaced by the logo picture and then counts as a picture.
+    void ReplaceMediaByLogo();
+    // Path of a playlist row, empty when there is none (the media library fills the playlist).
+    QString PlaylistRowPath(int row) const;
+    QString CurrentMediaPath() const { return CurrentMedia; }
+    bool IsPaused() const { return Paused; }
+    bool AcceptsShots() const { return AcceptShots; }
+
+    // player/PlayerView.cpp: both display surfaces and what both back ends share.
+    void ShowPicture(const QPixmap& pixmap);
+    // Global screen rectangle of the shown picture; empty when there is none.
+    QRect PictureRect() const;
+    QPixmap GrabPicture() const;
+    bool DecoderSelected() const;
+    void ApplyFrameworkControls();
+
+    // player/DecoderBackEnd.cpp: the frame decoder through libVidora.
+    void DecoderOpen(const QString& path);
+    void DecoderShowFrame();
+    void DecoderUpdatePosition();
+    void DecoderUpdateInterval();
+    bool DecoderSeekFrame(int frame);
+    void DecoderSeekMs(qint64 ms);
+    void DecoderPlay();
+    void DecoderPause();
+    bool DecoderPlaying() const;
+    // Media time of the picture on screen in ms (the next frame's position counts the frame
+    // shown as one behind it); -1 without a frame rate.
+    qint64 DecoderTimeMs() const;
+
+    // player/VlcBackEnd.cpp: VLC through the vlc/ layer.
+    void VlcSetup();
+    void VlcOpen(const QString& path);
+    void VlcSeekBy(qint64 ms);
+    // Best estimate of the media time of the picture on screen (VLC reports it late).
+    qint64 VlcTimeMs() const;
+    VlcMediaPlayer* VlcPlayer() const { return Player; }
+
+    // player/SlideshowHost.cpp: the slideshow player on labelImageViewer.
+    void SetupSlideshow();
+    void LoadSlideshow(const QString& path);
+    QImage SlideshowPreviewImage() const;
+    // False when the show failed to start; its end handling has run then.
+    bool StartSlideshow();
+    void ShowSlideshowError(const QString& log);
+    SlideshowPlayer* Slideshow() const { return SlideshowPlayerObject; }
+
+private:
     std::unique_ptr<Ui::MainWindow> ui;
     QString CurrentLanguage;
     QTranslator* Translator = nullptr;
@@ -165,4 +273,37 @@ private:
     QList<QPointF> OffsetShots;
     QGraphicsEllipseItem* OffsetMarker = nullptr;
     QGraphicsLineItem* MeanShotLine = nullptr;
+
+    // player/PlayerControl.cpp (the only writer of CurrentMedia and Paused)
+    QString CurrentMedia;
+    int PlaylistRow = -1;
+    bool Paused = true;
+    bool AcceptShots = false;
+    bool WaitShotToContinue = false;
+    double CountdownRemaining = -1;
+    bool TrainerMode = false;
+    QLabel* OverlayLabel = nullptr;
+    QLabel* HitMarker = nullptr;
+    QPixmap HitMarkerPicture;
+    QSoundEffect* GunshotSound = nullptr;
+    double ShotVolume = 0.3;
+
+    // player/PlayerView.cpp
+    double PlayRate = 1.0;
+
+    // player/DecoderBackEnd.cpp
+    QTimer DecoderTimer;
+    QElapsedTimer DecoderClock;
+    PlayerMath::FrameSchedule DecoderSchedule;
+    bool DecoderRunning = false;
+    QImage DecoderImage; // the frame picture, reused from tick to tick
+
+    // player/VlcBackEnd.cpp
+    VlcInstance* Instance = nullptr;
+    VlcMediaPlayer* Player = nullptr;
+    VlcMedia* Media = nullptr;
+
+    // player/SlideshowHost.cpp
+    SlideshowPlayer* SlideshowPlayerObject = nullptr;
+    QString ErrorLog;
 };

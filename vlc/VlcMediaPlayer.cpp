@@ -9,15 +9,24 @@
 #include <QDebug>
 #include <QMetaObject>
 
+#include <chrono>
+
 #include <vlc/vlc.h>
 
 namespace
 {
 const libvlc_event_type_t Events[] = {
-    libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying,    libvlc_MediaPlayerPaused,
-    libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
-    libvlc_MediaPlayerVout,
+    libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying,     libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,  libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerVout,    libvlc_MediaPlayerTimeChanged,
 };
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 } // namespace
 
 VlcMediaPlayer::VlcMediaPlayer(VlcInstance* instance)
@@ -75,6 +84,13 @@ void VlcMediaPlayer::OnEvent(const libvlc_event_t* event, void* data)
     // libVLC's thread: only queue the news for the GUI thread.
     auto* self = static_cast<VlcMediaPlayer*>(data);
     const int type = event->type;
+    if (type == libvlc_MediaPlayerTimeChanged)
+    {
+        // Stamped here, where it happens: a trip through the event loop would age it further.
+        self->m_reportedAtMs = SteadyMs();
+        self->m_reportedTime = event->u.media_player_time_changed.new_time;
+        return;
+    }
     const int generation = self->m_generation.load();
     const int count = type == libvlc_MediaPlayerVout ? event->u.media_player_vout.new_count : 0;
     QMetaObject::invokeMethod(
@@ -114,6 +130,7 @@ void VlcMediaPlayer::HandleEvent(int type, int generation, int count)
 void VlcMediaPlayer::open(VlcMedia* media)
 {
     ++m_generation;
+    m_reportedTime = -1;
     m_media = media;
     if (!m_player || !media || !media->core())
         return;
@@ -147,8 +164,22 @@ int VlcMediaPlayer::time() const
 
 void VlcMediaPlayer::setTime(int time)
 {
-    if (m_player)
-        libvlc_media_player_set_time(m_player, qMax(0, time));
+    if (!m_player)
+        return;
+    libvlc_media_player_set_time(m_player, qMax(0, time));
+    m_reportedAtMs = SteadyMs();
+    m_reportedTime = qMax(0, time);
+}
+
+bool VlcMediaPlayer::lastTimeReport(qint64* timeMs, qint64* ageMs) const
+{
+    const qint64 at = m_reportedAtMs.load();
+    const qint64 time = m_reportedTime.load();
+    if (time < 0)
+        return false;
+    *timeMs = time;
+    *ageMs = qMax<qint64>(0, SteadyMs() - at);
+    return true;
 }
 
 int VlcMediaPlayer::length() const
@@ -209,6 +240,7 @@ void VlcMediaPlayer::pause()
 void VlcMediaPlayer::stop()
 {
     ++m_generation;
+    m_reportedTime = -1;
     if (m_player)
         libvlc_media_player_stop(m_player);
 }

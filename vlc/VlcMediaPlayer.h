@@ -41,6 +41,9 @@ public:
     int time() const;
     void setTime(int time);
     int length() const;
+    // The media time libVLC reported last (it reports only a few times a second, so time() lags
+    // the picture) and how many ms ago; false while nothing was reported since open or stop.
+    bool lastTimeReport(qint64* timeMs, qint64* ageMs) const;
 
     float playbackRate() const;
     void setPlaybackRate(float rate);
@@ -74,4 +77,7 @@ private:
     // Counts open and stop calls, so that a report about a playback that
     // was ended meanwhile is not taken for the current one.
     std::atomic<int> m_generation{0};
+    // Written by libVLC's thread as reports come, read on the GUI thread.
+    std::atomic<qint64> m_reportedTime{-1};
+    std::atomic<qint64> m_reportedAtMs{0};
 };

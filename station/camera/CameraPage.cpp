@@ -180,6 +180,8 @@ void MainWindow::RefreshCameraList()
 
 void MainWindow::FitCameraView()
 {
+    // The player's overlay windows follow the picture wherever the window's layout moved it.
+    RefreshOverlays();
     const CameraMath::CameraViewFit fit = CameraMath::FitCameraView(ui->frameOfView->size());
     if (fit.Scale <= 0)
         return;

@@ -224,8 +224,8 @@ void TestStationWindow::pageSwitching()
         QCOMPARE(Child<QAbstractButton>(window, PageButtons[i])->isChecked(), i == page);
     QCOMPARE(Converts(Fake, "CamGetColourBuf"), converts);
 
-    // The player page takes the keyboard; every other page gives it back.
-    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    // The player page takes the keyboard, also the one shown at start; every other page gives it back.
+    QCOMPARE(QWidget::keyboardGrabber(), page == 4 ? &window : nullptr);
     window.ShowPage(page == 4 ? 0 : 4);
     QCOMPARE(QWidget::keyboardGrabber(), page == 4 ? nullptr : &window);
     window.ShowPage(page == 4 ? 4 : 0);

@@ -1,0 +1,133 @@
+// The decoder back end against files that claim what they cannot deliver: no first frame, no
+// frame rate, no picture size, a huge picture size.
+
+#include "MainWindow.h"
+
+#include "ImageLabel.h"
+
+#include <QLabel>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+const char* const Logo = ":Gui/Img/OrkaVideo.png";
+
+// Steering of the scripted decoder the station loads from the same folder.
+struct ScriptedVidora
+{
+    ScriptedVidora() : Library(QStringLiteral(SCRIPTED_LIBS_DIR "/Vidora"))
+    {
+        Library.load();
+        SetFile = reinterpret_cast<decltype(SetFile)>(Library.resolve("ScriptedSetFile"));
+        Opens = reinterpret_cast<decltype(Opens)>(Library.resolve("ScriptedOpens"));
+        Fills = reinterpret_cast<decltype(Fills)>(Library.resolve("ScriptedFills"));
+        LargestFill = reinterpret_cast<decltype(LargestFill)>(Library.resolve("ScriptedLargestFill"));
+    }
+    bool Ready() const { return SetFile && Opens && Fills && LargestFill; }
+
+    QLibrary Library;
+    void (*SetFile)(double, double, double, double, int) = nullptr;
+    int (*Opens)() = nullptr;
+    int (*Fills)() = nullptr;
+    long long (*LargestFill)() = nullptr;
+};
+} // namespace
+
+class tst_PlayerDecoderFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void unplayableFileShowsTheLogoOnce_data();
+    void unplayableFileShowsTheLogoOnce();
+    void hugeFrameIsCapped();
+    void playingToTheEndReopensOnce();
+
+private:
+    ScriptedVidora Fake;
+    std::unique_ptr<MainWindow> Window;
+};
+
+void tst_PlayerDecoderFaults::initTestCase()
+{
+    QVERIFY2(Fake.Ready(), qPrintable(Fake.Library.errorString()));
+}
+
+void tst_PlayerDecoderFaults::init()
+{
+    Fake.SetFile(320, 240, 25, 100, 100);
+    Window = std::make_unique<MainWindow>(nullptr, QStringLiteral(SCRIPTED_LIBS_DIR));
+    QTRY_VERIFY(!Window->findChild<QWidget*>("pushButtonPlayPause")->isEnabled());
+}
+
+void tst_PlayerDecoderFaults::cleanup()
+{
+    Window.reset();
+}
+
+void tst_PlayerDecoderFaults::unplayableFileShowsTheLogoOnce_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("fps");
+    QTest::addColumn<int>("decodable");
+
+    QTest::newRow("no first frame") << 320.0 << 240.0 << 25.0 << 0;
+    QTest::newRow("frame rate 0") << 320.0 << 240.0 << 0.0 << 100;
+    QTest::newRow("negative frame rate") << 320.0 << 240.0 << -25.0 << 100;
+    QTest::newRow("no height") << 320.0 << 0.0 << 25.0 << 100;
+    QTest::newRow("no width") << 0.0 << 240.0 << 25.0 << 100;
+}
+
+void tst_PlayerDecoderFaults::unplayableFileShowsTheLogoOnce()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(double, fps);
+    QFETCH(int, decodable);
+    Fake.SetFile(width, height, fps, 100, decodable);
+
+    Window->StartMedia(QStringLiteral("/media/broken.mp4"), true);
+    QCOMPARE(Fake.Opens(), 1);
+    QCOMPARE(Window->CurrentMediaPath(), QString::fromLatin1(Logo));
+    QCOMPARE(Window->findChild<ImageLabel*>("labelImageViewer")->SourcePixmap.size(), QPixmap(Logo).size());
+    QVERIFY(!Window->findChild<QWidget*>("pushButtonPlayPause")->isEnabled());
+    QVERIFY(!Window->DecoderPlaying());
+    // Nothing keeps reopening it afterwards.
+    QTest::qWait(100);
+    QCOMPARE(Fake.Opens(), 1);
+    Window->PlayPause();
+    QVERIFY(!Window->DecoderPlaying());
+}
+
+void tst_PlayerDecoderFaults::hugeFrameIsCapped()
+{
+    Fake.SetFile(60000, 60000, 25, 100, 100);
+    Window->StartMedia(QStringLiteral("/media/huge.mp4"), true);
+    QCOMPARE(Window->CurrentMediaPath(), QStringLiteral("/media/huge.mp4"));
+    QCOMPARE(Fake.Fills(), 1);
+    QVERIFY(Fake.LargestFill() <= 4096LL * 4096 * 3);
+    QCOMPARE(Window->findChild<ImageLabel*>("labelImageViewer")->SourcePixmap.size(), QSize(4096, 4096));
+}
+
+void tst_PlayerDecoderFaults::playingToTheEndReopensOnce()
+{
+    Fake.SetFile(32, 24, 100, 5, 5);
+    Window->StartMedia(QStringLiteral("/media/short.mp4"), true);
+    QCOMPARE(Fake.Opens(), 1);
+    Window->PlayPause();
+    QTRY_VERIFY(Window->IsPaused());
+    // Stopped at the end: opened again on its first frame, and not again after that.
+    QCOMPARE(Fake.Opens(), 2);
+    QTest::qWait(100);
+    QCOMPARE(Fake.Opens(), 2);
+    QVERIFY(!Window->DecoderPlaying());
+}
+
+QTEST_MAIN(tst_PlayerDecoderFaults)
+#include "tst_PlayerDecoderFaults.moc"
