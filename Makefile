@@ -4,12 +4,17 @@
 # `make test SANITIZE=1` builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer in its own build folder.
 #
+# `make fuzz` builds the fuzz targets with clang and libFuzzer in build-fuzz
+# and runs each for FUZZ_SECONDS (60).
+#
 # `make test` (and so CI) fails on a compiler warning and on a source file
 # that clang-format would change (`make format` fixes the latter).
 # WERROR=0 lets a work-in-progress build through.
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
@@ -28,10 +33,10 @@ WERROR ?= 1
 CMAKE_FLAGS += -DORKA_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 
 # The project's own C and C++ sources, the ones clang-format keeps in shape.
-FORMAT_DIRS := script slideshow editor revar vidora vlc station tests bench tools
+FORMAT_DIRS := script slideshow editor revar vidora vlc station tests bench tools fuzz
 FORMAT_FILES = $(shell find $(FORMAT_DIRS) \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print)
 
-.PHONY: all bootstrap configure build test run bench clean format format-check
+.PHONY: all bootstrap configure build test run bench fuzz clean format format-check
 
 all: build
 
@@ -53,6 +58,13 @@ run: build
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
+# Its own build folder and compiler: the ordinary build and tests never need clang.
+fuzz:
+	@scripts/bootstrap fuzz
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 format: bootstrap
 	@clang-format -i $(FORMAT_FILES)
 
@@ -61,4 +73,4 @@ format-check: bootstrap
 	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
