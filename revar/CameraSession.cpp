@@ -37,6 +37,12 @@ const char* CameraSession::SimulatorScenarioPath()
     return std::getenv(SimulatorVariable);
 }
 
+bool CameraSession::SimulatorProjectsScreen()
+{
+    const char* value = std::getenv(SimulatorScreenVariable);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
 int CameraSession::ListDevices()
 {
     m_devicesListed = true;
@@ -111,7 +117,8 @@ int CameraSession::OpenDevice(int index, int width, int height)
         }
         if (width != 640 || height != 480)
             RevarLog::Info("the simulator gives 640 x 480, not %d x %d", width, height);
-        return Open(std::make_unique<SimulatedCamera>(SimulatorScenario::Load(scenario)));
+        return Open(
+            std::make_unique<SimulatedCamera>(SimulatorScenario::Load(scenario), SimulatorProjectsScreen()));
     }
 
     // The list the caller counted from, unless it was never made or cannot hold the index.

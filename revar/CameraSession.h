@@ -26,6 +26,8 @@ class CameraSession
 public:
     static constexpr size_t QueueCapacity = 32;
     static constexpr const char* SimulatorVariable = "REVAR_SIMULATOR";
+    // Set (and not "0"): the simulator projects the real X screen instead of its own pictures.
+    static constexpr const char* SimulatorScreenVariable = "REVAR_SIMULATOR_SCREEN";
 
     CameraSession();
     ~CameraSession();
@@ -34,6 +36,7 @@ public:
 
     // The path of the simulator's scenario when the simulator replaces the cameras, else null.
     static const char* SimulatorScenarioPath();
+    static bool SimulatorProjectsScreen();
 
     int ListDevices();
     std::string DeviceName(int index);

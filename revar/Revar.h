@@ -171,8 +171,9 @@ extern "C"
     REVAR_API double CamGetDetectedLinePointX(int line, int end);
     REVAR_API double CamGetDetectedLinePointY(int line, int end);
 
-    /* The simulated camera (environment variable REVAR_SIMULATOR): its true screen corners in camera
-       pixels, negative when the simulator is not in use. */
+    /* The simulated camera (environment variable REVAR_SIMULATOR, the path of a scenario of laser
+       pulses; with REVAR_SIMULATOR_SCREEN=1 its projection shows the primary X screen): its true
+       screen corners in camera pixels, negative when the simulator is not in use. */
     REVAR_API double CamSimGetTrueCornerX(int corner);
     REVAR_API double CamSimGetTrueCornerY(int corner);
 

@@ -57,7 +57,7 @@ cv::Matx33d ScreenToCamera(cv::Size screen)
 }
 } // namespace
 
-SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
+SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario, bool projectScreen)
     : m_shots(std::move(scenario)), m_screenToCamera(ScreenToCamera(m_screenSize))
 {
     // Share of every pixel that the projected quadrilateral covers, sampled finely along its edges.
@@ -112,6 +112,9 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario)
     // Ready before the first frame, so that no frame comes late.
     for (Screen screen : {Screen::Grey, Screen::Black, Screen::White})
         Background(screen);
+    if (projectScreen)
+        m_projection = std::make_unique<ScreenProjection>(Corners, Background(Screen::Black),
+                                                          Background(Screen::White), FramePeriodMs);
     RevarLog::Info("simulated camera opened with %zu shots", m_shots.size());
     // The scenario's clock starts now that the camera is ready.
     m_start = std::chrono::steady_clock::now();
@@ -190,9 +193,34 @@ const cv::Mat& SimulatedCamera::Background(Screen screen)
     return picture;
 }
 
+SimulatedCamera::~SimulatedCamera() = default;
+
+bool SimulatedCamera::RenderScreen(cv::Mat& grey, cv::Mat& colour)
+{
+    if (!m_projection || !m_projection->Latest(colour))
+        return false;
+    // The same sensor noise on all three channels.
+    const size_t count = size_t(Width) * Height;
+    const size_t offset = std::uniform_int_distribution<size_t>(0, m_noise.size() - count)(m_random);
+    const int8_t* n = m_noise.data() + offset;
+    uint8_t* c = colour.ptr<uint8_t>();
+    for (size_t i = 0; i < count; ++i)
+        for (size_t k = 3 * i; k < 3 * i + 3; ++k)
+            c[k] = uint8_t(std::clamp(int(c[k]) + int(n[i]), 0, 255));
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return true;
+}
+
 void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour)
 {
     const double taken = frameNumber * FramePeriodMs;
+    if (RenderScreen(grey, colour))
+    {
+        for (const ScenarioShot& shot : m_shots)
+            if (shot.timeMs < taken && shot.timeMs + shot.durationMs > taken - FramePeriodMs)
+                DrawSpot(CameraPoint(cv::Point2d(shot.x, shot.y)), grey, colour);
+        return;
+    }
     const cv::Mat& background = Background(ScreenAt(taken));
     grey.create(Height, Width, CV_8UC1);
     const size_t count = size_t(Width) * Height;

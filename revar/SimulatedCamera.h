@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameSource.h"
+#include "ScreenProjection.h"
 #include "SimulatorScenario.h"
 
 #include <opencv2/core/mat.hpp>
@@ -9,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -34,7 +36,11 @@ public:
         White
     };
 
-    explicit SimulatedCamera(std::vector<ScenarioShot> shots);
+    // With projectScreen the projection shows the primary X screen's picture, so that the
+    // calibration sees the station's window really go black and white; without a display it falls
+    // back to its own pictures.
+    explicit SimulatedCamera(std::vector<ScenarioShot> shots, bool projectScreen = false);
+    ~SimulatedCamera() override;
 
     // Where the screen's corners (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) lie in the
     // camera picture.
@@ -68,6 +74,7 @@ private:
     void ChangeScreen(Screen screen);
     const cv::Mat& Background(Screen screen);
     void DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour);
+    bool RenderScreen(cv::Mat& grey, cv::Mat& colour);
 
     const std::vector<ScenarioShot> m_shots;
     std::chrono::steady_clock::time_point m_start; // set when the camera is ready
@@ -82,5 +89,6 @@ private:
     cv::Mat m_room;     // brightness of the dark room
     std::array<cv::Mat, 3> m_backgrounds;
     std::vector<int8_t> m_noise;
+    std::unique_ptr<ScreenProjection> m_projection; // the real screen, when projected
     std::mt19937 m_random{20240611};
 };

@@ -1,7 +1,9 @@
 // Figures of the camera library: detection cost, corner search and mapping accuracy, and shot
 // counting and latency on the simulated camera in real time. Prints one "name value" a line.
 
+#include "BrightestChannel.h"
 #include "Revar.h"
+#include "ScreenProjection.h"
 #include "SimulatedCamera.h"
 #include "SpotDetector.h"
 
@@ -79,6 +81,84 @@ double DetectionMicroseconds(const cv::Mat& grey)
     }
     std::fprintf(stderr, "detection: %zu spot(s) in the frame\n", spots);
     return Median(times);
+}
+
+// Median milliseconds the capture thread spends on one simulated frame: rendering it, then the
+// detection's brightness and analysis.
+double SimulatorFrameMs(bool projectScreen)
+{
+    SimulatedCamera camera({{100, 960, 540, 30}}, projectScreen);
+    SpotDetector detector;
+    std::vector<Spot> shots;
+    cv::Mat grey, colour, brightness;
+    std::vector<double> times;
+    for (int n = 1; n <= 400; ++n)
+    {
+        const auto start = Clock::now();
+        camera.Render(n, grey, colour);
+        BrightestChannel(colour, brightness);
+        detector.Process(brightness, shots);
+        if (n > 20)
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return Median(times);
+}
+
+// Looks a second the screen projection manages at the camera's pace, and the median milliseconds
+// one look takes when it runs flat out.
+void ScreenLooks(double seconds)
+{
+    const cv::Mat black(480, 640, CV_8UC1, cv::Scalar(12)), white(480, 640, CV_8UC1, cv::Scalar(95));
+    const auto corners = SimulatedCamera::TrueCorners();
+    for (const bool flatOut : {false, true})
+    {
+        ScreenProjection projection(corners, black, white, flatOut ? 0 : SimulatedCamera::FramePeriodMs);
+        cv::Mat colour;
+        if (!projection.Latest(colour))
+            return;
+        const int64_t before = projection.Looks();
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const double looks = double(projection.Looks() - before);
+        if (flatOut)
+            Print("sim_screen_look_ms", looks > 0 ? 1000 * elapsed / looks : 0);
+        else
+            Print("sim_screen_looks_per_s", looks / elapsed);
+    }
+}
+
+// Frames a second the simulated camera holds in real time through the library's threaded mode,
+// read like the station does every 20 ms, over the given seconds.
+double SimulatorHeldFps(bool projectScreen, double seconds)
+{
+    setenv("REVAR_SIMULATOR", "/dev/null", 1);
+    if (projectScreen)
+        setenv("REVAR_SIMULATOR_SCREEN", "1", 1);
+    else
+        unsetenv("REVAR_SIMULATOR_SCREEN");
+    CamListDevices();
+    CamEnableThreading();
+    if (CamInit(0, 640, 480) <= 0)
+        return 0;
+    CamFrameInfo info;
+    // The first half second warms up (connection, maps); then count.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    while (CamReadFrame(&info) >= 0)
+    {
+    }
+    const Clock::time_point start = Clock::now();
+    int frames = 0;
+    for (int tick = 1; std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++tick)
+    {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(tick * PollMs * 1000)));
+        while (CamReadFrame(&info) >= 0)
+            ++frames;
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    CamFree();
+    unsetenv("REVAR_SIMULATOR_SCREEN");
+    return frames / elapsed;
 }
 
 struct FoundShot
@@ -219,12 +299,34 @@ int main(int argc, char** argv)
     // Detection on a 640 x 480 picture of the simulated room: without and with a laser spot.
     {
         SimulatedCamera camera({});
-        cv::Mat grey, colour;
+        cv::Mat grey, colour, brightness;
         camera.Render(10, grey, colour);
-        Print("detect_us_empty", DetectionMicroseconds(grey));
+        BrightestChannel(colour, brightness);
+        Print("detect_us_empty", DetectionMicroseconds(brightness));
         SimulatedCamera spotCamera({{100, 960, 540, 30}});
         spotCamera.Render(7, grey, colour);
-        Print("detect_us_spot", DetectionMicroseconds(grey));
+        BrightestChannel(colour, brightness);
+        Print("detect_us_spot", DetectionMicroseconds(brightness));
+    }
+
+    // The simulated camera at 640 x 480: its own pictures, and the real X screen projected (the
+    // station's end-to-end test and `make run`). It is meant to hold 60 frames a second.
+    {
+        Print("sim_frame_ms_plain", SimulatorFrameMs(false));
+        const double plainFps = SimulatorHeldFps(false, quick ? 2 : 5);
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+        {
+            Print("sim_frame_ms_screen", SimulatorFrameMs(true));
+            ScreenLooks(quick ? 2 : 4);
+            Print("sim_fps_plain", plainFps);
+            Print("sim_fps_screen", SimulatorHeldFps(true, quick ? 2 : 5));
+        }
+        else
+        {
+            Print("sim_fps_plain", plainFps);
+            std::fprintf(stderr, "no X display: the screen-projecting simulator is not measured\n");
+        }
     }
 
     const std::string folder = std::filesystem::temp_directory_path().string();

@@ -36,6 +36,7 @@ private slots:
     void pulseLastsItsFrames_data();
     void pulseLastsItsFrames();
     void projectorFollowsCalibration();
+    void screenProjectionWithoutDisplay();
     void framesInRealTime();
 };
 
@@ -217,6 +218,23 @@ void TestSimulator::projectorFollowsCalibration()
     QVERIFY(2 * (white - black) > white + 10);
     // The room beside the screen stays dark.
     QVERIFY(cv::mean(grey(cv::Rect(0, 0, 40, 40)))[0] < 15);
+}
+
+// Without an X display the screen-projecting simulator still gives pictures: its own.
+void TestSimulator::screenProjectionWithoutDisplay()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    SimulatedCamera projecting({{100, 960, 540, 30}}, true);
+    SimulatedCamera own({}, false);
+    cv::Mat grey, colour, ownGrey, ownColour;
+    projecting.Render(7, grey, colour);
+    own.Render(7, ownGrey, ownColour);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+    QVERIFY(std::abs(ScreenMiddle(grey) - ScreenMiddle(ownGrey)) < 3);
+    const cv::Point p = projecting.CameraPoint(cv::Point2d(960, 540));
+    QCOMPARE(int(colour.at<cv::Vec3b>(p)[2]), 255);
 }
 
 void TestSimulator::framesInRealTime()

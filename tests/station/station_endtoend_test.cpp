@@ -1,6 +1,7 @@
-// The station on its real libraries with the simulated camera: it starts, shows the simulator,
-// finds the projection corners automatically and turns the scenario's laser pulses into shots at
-// their screen points.
+// The station on its real libraries with the simulated camera projecting the real screen: it
+// starts, shows the simulator, finds the projection corners automatically from its own window
+// really going black and white, proposes a brightness threshold the projected picture stays below,
+// and turns the scenario's laser pulses into shots at their screen points.
 
 #include "MainWindow.h"
 
@@ -16,6 +17,7 @@
 #include <QLibrary>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSlider>
 #include <QTest>
 #include <QTextStream>
 
@@ -91,6 +93,8 @@ void TestEndToEnd::initTestCase()
     }
     file.close();
     qputenv("REVAR_SIMULATOR", QFile::encodeName(path));
+    // The simulator's projector shows what this X server shows, not what the library was told.
+    qputenv("REVAR_SIMULATOR_SCREEN", "1");
 }
 
 void TestEndToEnd::calibratesAndDeliversShots()
@@ -124,6 +128,10 @@ void TestEndToEnd::calibratesAndDeliversShots()
         if (auto* marker = qgraphicsitem_cast<QGraphicsEllipseItem*>(item))
             markers.append(marker);
     QCOMPARE(markers.size(), 4);
+    // The threshold comes from the light jump the camera saw: above the projected white, so that
+    // the picture itself never counts as a shot, yet below a laser spot.
+    auto* lumi = window.findChild<QSlider*>(QStringLiteral("horizontalSliderLumi"));
+    QVERIFY2(lumi->value() > 110 && lumi->value() < 250, qPrintable(QString::number(lumi->value())));
     for (int i = 0; i < 4; ++i)
     {
         const QPointF truth(trueX(i), trueY(i));
@@ -156,8 +164,25 @@ void TestEndToEnd::calibratesAndDeliversShots()
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(expected.begin(), expected.end(), received),
-                             expected.last().TimeMs - int(sinceStart.elapsed()) + 20000);
+    const bool allReceived =
+        QTest::qWaitFor([&] { return std::all_of(expected.begin(), expected.end(), received); },
+                        expected.last().TimeMs - int(sinceStart.elapsed()) + 20000);
+    if (!allReceived)
+    {
+        QString missing;
+        for (const ScenarioShot& shot : expected)
+        {
+            double nearest = 1e9;
+            for (const QPointF& p : recorder.Shots)
+                nearest = std::min(nearest, Distance(p, shot.Point));
+            missing += QStringLiteral(" %1 ms (%2, %3) nearest %4;")
+                           .arg(shot.TimeMs)
+                           .arg(shot.Point.x())
+                           .arg(shot.Point.y())
+                           .arg(nearest);
+        }
+        QFAIL(qPrintable(QStringLiteral("listening from %1 ms:%2").arg(listening).arg(missing)));
+    }
 
     // Nothing arrives that the scenario did not fire.
     for (const QPointF& p : recorder.Shots)
