@@ -41,31 +41,31 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>Save</translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation>Settings</translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Exit</translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Camera</source>
-        <translation>Camera</translation>
+        <translation>Kamera</translation>
     </message>
     <message>
         <source>Weapons</source>
-        <translation>Weapons</translation>
+        <translation>Waffen</translation>
     </message>
     <message>
         <source>Files</source>
-        <translation>Files</translation>
+        <translation>Dateien</translation>
     </message>
     <message>
         <source>Player</source>

@@ -92,6 +92,8 @@ private slots:
     void sounds();
     void languages_data();
     void languages();
+    void menuButtonsTranslated_data();
+    void menuButtonsTranslated();
     void styleSheet();
 
     void demoSettings();
@@ -183,6 +185,39 @@ void tst_GuiResources::languages()
     QTranslator translator;
     QVERIFY(translator.load(":Gui/ORKAVideo_" + code));
     QVERIFY(QFile::exists(":/Gui/ORKAVideo_" + code + ".qm"));
+}
+
+void tst_GuiResources::menuButtonsTranslated_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+
+    const char* const sources[] = {"Open", "Save", "Settings", "Exit", "Camera", "Weapons", "Files"};
+    const struct
+    {
+        const char* code;
+        const char* texts[7];
+    } languages[] = {
+        {"de", {"\u00d6ffnen", "Speichern", "Einstellungen", "Beenden", "Kamera", "Waffen", "Dateien"}},
+        {"en", {"Open", "Save", "Settings", "Exit", "Camera", "Weapons", "Files"}},
+        {"fr", {"Ouvrir", "Enregistrer", "Param\u00e8tres", "Quitter", "Cam\u00e9ra", "Armes", "Fichiers"}},
+        {"es", {"Abrir", "Guardar", "Ajustes", "Salir", "C\u00e1mara", "Armas", "Archivos"}},
+    };
+    for (const auto& language : languages)
+        for (int i = 0; i < 7; ++i)
+            QTest::addRow("%s %s", language.code, sources[i])
+                << QString(language.code) << QString(sources[i]) << QString::fromUtf8(language.texts[i]);
+}
+
+void tst_GuiResources::menuButtonsTranslated()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QTranslator translator;
+    QVERIFY(translator.load(":Gui/ORKAVideo_" + code));
+    QCOMPARE(translator.translate("MainWindow", qPrintable(source)), translation);
 }
 
 void tst_GuiResources::styleSheet()
