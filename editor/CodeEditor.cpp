@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
@@ -24,6 +25,8 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), numberArea(new
     setTabStopDistance(4 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 
     new GCodeSyntaxHighlighter(document());
+    // After the colouring, so that a switch of the wrap mode lays out coloured text.
+    connect(document(), &QTextDocument::contentsChange, this, &CodeEditor::followLongLines);
 
     updateLineNumberAreaWidth(0);
     markedLine = -1;
@@ -98,12 +101,14 @@ void CodeEditor::paintLineNumbers(QPaintEvent* event)
 void CodeEditor::highlightCurrentLine()
 {
     QList<QTextEdit::ExtraSelection> selections;
-    if (markedLine >= 0)
+    // A line past the end of the text has nothing to mark.
+    const QTextBlock block = markedLine >= 0 ? document()->findBlockByNumber(markedLine) : QTextBlock();
+    if (block.isValid())
     {
         QTextEdit::ExtraSelection selection;
         selection.format.setBackground(markColor);
         selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-        selection.cursor = QTextCursor(document()->findBlockByNumber(markedLine));
+        selection.cursor = QTextCursor(block);
         selection.cursor.clearSelection();
         selections.append(selection);
     }
@@ -123,14 +128,114 @@ void CodeEditor::insertFromMimeData(const QMimeData* source)
         if (std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); }))
             return;
     }
+    const QString text = source->text();
+    if (source->hasText() && text.contains(QChar::LineSeparator))
+    {
+        QMimeData plain;
+        plain.setText(withRealLineBreaks(text));
+        QPlainTextEdit::insertFromMimeData(&plain);
+        return;
+    }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+QString CodeEditor::withRealLineBreaks(QString text)
+{
+    return text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::InsertLineSeparator))
+    {
+        QKeyEvent newLine(event->type(), Qt::Key_Return, event->modifiers() & ~Qt::ShiftModifier,
+                          QStringLiteral("\r"), event->isAutoRepeat(), ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&newLine);
+        event->setAccepted(newLine.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CodeEditor::changeEvent(QEvent* event)
 {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        updateLineNumberAreaWidth(0);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // Script text needs no ligatures or kerning; without them Qt lays out a line
+    // in about half the time.
+    if (!(font().styleStrategy() & QFont::PreferNoShaping))
+    {
+        QFont plain = font();
+        plain.setStyleStrategy(QFont::StyleStrategy(plain.styleStrategy() | QFont::PreferNoShaping));
+        setFont(plain); // comes back here with the strategy set
+        return;
+    }
+    updateLineNumberAreaWidth(0);
+}
+
+bool CodeEditor::hasLongLine(int from, int to) const
+{
+    const QTextDocument* text = document();
+    if (text->characterCount() <= LongLineLength)
+        return false;
+    const QTextBlock last = text->findBlock(to);
+    for (QTextBlock block = text->findBlock(from); block.isValid(); block = block.next())
+    {
+        if (block.length() > LongLineLength)
+            return true;
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+void CodeEditor::followLongLines(int from, int /*removed*/, int added)
+{
+    // Only the changed lines can have become long; once wrapping, any line may be
+    // the last long one.
+    if (!wrapsLongLines)
+        wrapLongLines(hasLongLine(from, from + added));
+    else
+        wrapLongLines(hasLongLine(0, document()->characterCount()));
+}
+
+void CodeEditor::wrapLongLines(bool wrap)
+{
+    if (wrap == wrapsLongLines)
+        return;
+    wrapsLongLines = wrap;
+    if (wrap)
+    {
+        wrapBeforeLongLines = lineWrapMode();
+        wordWrapBeforeLongLines = wordWrapMode();
+        // Anywhere: a long run without blanks, broken at word boundaries, takes Qt
+        // time that grows with the square of its length.
+        setWordWrapMode(QTextOption::WrapAnywhere);
+        setLineWrapMode(WidgetWidth);
+    }
+    else
+    {
+        setLineWrapMode(wrapBeforeLongLines);
+        setWordWrapMode(wordWrapBeforeLongLines);
+    }
+}
+
+void CodeEditor::setScript(const QString& text)
+{
+    // Switching the wrap mode lays the whole text out again: done on the old text,
+    // which is laid out once, the new one is laid out only once too.
+    bool longLine = false;
+    int lineStart = 0;
+    for (int at = 0; at <= text.size() && !longLine; ++at)
+        if (at == text.size() || text.at(at) == QLatin1Char('\n') || text.at(at) == QLatin1Char('\r') ||
+            text.at(at) == QChar::LineSeparator || text.at(at) == QChar::ParagraphSeparator)
+        {
+            longLine = at - lineStart >= LongLineLength;
+            lineStart = at + 1;
+        }
+    wrapLongLines(longLine);
+    setPlainText(withRealLineBreaks(text));
 }
 
 void CodeEditor::dropEvent(QDropEvent* event)
@@ -154,8 +259,10 @@ void CodeEditor::dropEvent(QDropEvent* event)
     if (zero >= 0)
         bytes.truncate(zero);
 
-    clear();
-    appendPlainText(QString::fromUtf8(bytes));
+    if (mayReplaceText && !mayReplaceText())
+        return;
+
+    setScript(QString::fromUtf8(bytes));
     // Freshly loaded from disk: nothing to save yet.
     document()->setModified(false);
     emit OpenedFile(path);

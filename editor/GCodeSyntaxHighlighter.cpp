@@ -28,14 +28,20 @@ void GCodeSyntaxHighlighter::highlightBlock(const QString& text)
         compiledFrom = patterns;
     }
 
+    // The patterns cost more than linear time on long text (an open quote is searched
+    // to the line end from every later quote), and every coloured token adds to the
+    // layout of its line. Only the start of a very long line is coloured, so one
+    // keystroke costs the same however long the line is.
+    const QString coloured = text.size() > MaxColouredLength ? text.left(MaxColouredLength) : text;
+
     for (int index = 0; index < compiled.size(); ++index)
     {
         format.setForeground(rows.at(rows.size() - 1 - index).Color);
         QRegExp& pattern = compiled[index];
         int from = 0;
-        while (from <= text.size())
+        while (from <= coloured.size())
         {
-            const int pos = pattern.indexIn(text, from);
+            const int pos = pattern.indexIn(coloured, from);
             if (pos < 0)
                 break;
             const int length = pattern.matchedLength();

@@ -16,6 +16,9 @@ class GCodeSyntaxHighlighter : public QSyntaxHighlighter
 public:
     explicit GCodeSyntaxHighlighter(QTextDocument* parent);
 
+    // Characters of a line that are coloured; the rest of a longer line stays plain.
+    static constexpr int MaxColouredLength = 2000;
+
 protected:
     void highlightBlock(const QString& text) override;
 

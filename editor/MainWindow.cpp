@@ -64,6 +64,10 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&player.Lexer, &Lexer::ErrorOccured, this, &MainWindow::DisplayError);
     connect(&player, &SlideshowPlayer::ErrorOccured, this, &MainWindow::DisplayError);
     connect(form->plainTextEditCodeEdit, &CodeEditor::OpenedFile, this, &MainWindow::on_file_opened);
+    // The player refreshes the table before a tick's lines run; this second look, connected
+    // after the player's own handler, shows the values those lines left.
+    connect(&player.PlayTimer, &QTimer::timeout, this, &MainWindow::UpdateVariabeleList);
+    form->plainTextEditCodeEdit->mayReplaceText = [this]() { return settleUnsavedChanges(); };
 
     on_actionNeu_triggered();
 
@@ -86,6 +90,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         {
             const QPointF global = press->screenPos();
             player.HandleShot(QPoint(qRound(global.x()), qRound(global.y())));
+            // The hit variables show at once, also while the run is paused.
+            UpdateVariabeleList();
         }
     }
     // Never consumed: the display and the overlays keep their own handling.
@@ -133,6 +139,7 @@ void MainWindow::on_pushButtonPlay_clicked()
     if (player.PlayTimer.isActive())
     {
         player.Pause();
+        UpdateVariabeleList();
         markLine(player.Lexer.CurrentLine, NextLineColour);
     }
     else if (player.Play())
@@ -250,6 +257,8 @@ void MainWindow::UpdateVariabeleList()
 
 void MainWindow::on_actionNeu_triggered()
 {
+    if (!settleUnsavedChanges())
+        return;
     form->plainTextEditCodeEdit->clear();
     form->plainTextEditCodeEdit->document()->setModified(false);
     form->actionSpeichern->setEnabled(false);
@@ -257,6 +266,9 @@ void MainWindow::on_actionNeu_triggered()
 
 void MainWindow::on_action_ffnen_triggered()
 {
+    if (!settleUnsavedChanges())
+        return;
+
     QString startDir = QDir::currentPath();
     if (!currentFile.isEmpty() && QFileInfo::exists(currentFile))
         startDir = QFileInfo(currentFile).absolutePath();
@@ -265,30 +277,58 @@ void MainWindow::on_action_ffnen_triggered()
         QFileDialog::getOpenFileName(this, tr("Open"), startDir, QStringLiteral("(*.dia)"));
     if (fileName.isEmpty())
         return;
+    if (readScript(fileName))
+        on_file_opened(fileName);
+}
 
+bool MainWindow::OpenFile(const QString& fileName)
+{
+    if (!settleUnsavedChanges() || !readScript(fileName))
+        return false;
+    on_file_opened(fileName);
+    return true;
+}
+
+bool MainWindow::readScript(const QString& fileName)
+{
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    bool read = file.open(QIODevice::ReadOnly);
+    if (read)
     {
-        qDebug() << "Kann nicht öffnen" << fileName;
-        return;
+        bytes = file.readAll();
+        read = file.error() == QFileDevice::NoError;
     }
-    QByteArray bytes = file.readAll();
+    if (!read)
+    {
+        qDebug() << "Kann nicht öffnen" << fileName << file.errorString();
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The script %1 could not be opened:\n%2")
+                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return false;
+    }
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    form->plainTextEditCodeEdit->setPlainText(QString::fromUtf8(bytes));
+    form->plainTextEditCodeEdit->setScript(QString::fromUtf8(bytes));
     form->plainTextEditCodeEdit->document()->setModified(false);
-    on_file_opened(fileName);
+    return true;
 }
 
 void MainWindow::on_actionSpeichern_triggered()
 {
     if (currentFile.isEmpty())
         return;
+    writeScript(currentFile);
+}
 
+bool MainWindow::writeScript(const QString& fileName)
+{
     // Written beside the old file and swapped in only when complete, so a failed
-    // write leaves the author's previous version intact.
-    QSaveFile file(currentFile);
+    // write leaves the author's previous version intact. A folder the author may not
+    // write can still hold a file they may: then the file is written in place.
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
     bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text);
     if (saved)
     {
@@ -297,11 +337,15 @@ void MainWindow::on_actionSpeichern_triggered()
     }
     if (!saved)
     {
-        qDebug() << "Kann nicht öffnen" << currentFile << file.errorString();
-        currentFile.clear();
-        return;
+        qDebug() << "Kann nicht öffnen" << fileName << file.errorString();
+        // The name stays, so the author can save again once the cause is fixed.
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The script could not be saved to %1:\n%2")
+                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return false;
     }
     form->plainTextEditCodeEdit->document()->setModified(false);
+    return true;
 }
 
 void MainWindow::on_PlayingEnded()
@@ -310,7 +354,12 @@ void MainWindow::on_PlayingEnded()
     updatePlayButtonText();
     if (player.Lexer.CurrentLine >= 0)
     {
-        markLine(player.Lexer.CurrentLine, FailureColour);
+        // Not every line that stops a run reports why; name the line in every case.
+        const int line = player.Lexer.CurrentLine;
+        const QStringList& lines = player.Lexer.Lines;
+        const QString text = line < lines.size() ? lines.at(line).trimmed() : QString();
+        DisplayError(tr("Run stopped in Line %1: %2").arg(line + 1).arg(text));
+        markLine(line, FailureColour);
         form->pushButtonPlay->setEnabled(false);
         form->pushButtonStep->setEnabled(false);
     }
@@ -335,40 +384,38 @@ void MainWindow::on_actionSpeichern_unter_triggered()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
-    if (fileName.isEmpty())
+    // A failed save leaves the window on the file it had.
+    if (fileName.isEmpty() || !writeScript(fileName))
         return;
-    currentFile = fileName;
-    on_actionSpeichern_triggered();
-    on_file_opened(currentFile);
+    on_file_opened(fileName);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!form->plainTextEditCodeEdit->document()->isModified())
-    {
+    if (settleUnsavedChanges())
         event->accept();
-        return;
-    }
+    else
+        event->ignore();
+}
+
+bool MainWindow::settleUnsavedChanges()
+{
+    if (!form->plainTextEditCodeEdit->document()->isModified())
+        return true;
     const auto answer = QMessageBox::question(
         this, windowTitle(), tr("The script has unsaved changes. Save them?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Save)
-    {
-        // After New the old name is still kept but Save is off: this text belongs
-        // to no file yet and must not replace the one opened before.
-        if (currentFile.isEmpty() || !form->actionSpeichern->isEnabled())
-            on_actionSpeichern_unter_triggered();
-        else
-            on_actionSpeichern_triggered();
-    }
-    // Stay open when asked to, or when the save did not happen.
-    const bool keepOpen =
-        answer == QMessageBox::Cancel ||
-        (answer == QMessageBox::Save && form->plainTextEditCodeEdit->document()->isModified());
-    if (keepOpen)
-        event->ignore();
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // After New the old name is still kept but Save is off: this text belongs
+    // to no file yet and must not replace the one opened before.
+    if (currentFile.isEmpty() || !form->actionSpeichern->isEnabled())
+        on_actionSpeichern_unter_triggered();
     else
-        event->accept();
+        on_actionSpeichern_triggered();
+    return !form->plainTextEditCodeEdit->document()->isModified();
 }
 
 void MainWindow::setEditorLocked(bool locked)
@@ -387,6 +434,10 @@ void MainWindow::updatePlayButtonText()
 void MainWindow::markLine(int line, const QColor& colour)
 {
     CodeEditor* editor = form->plainTextEditCodeEdit;
+    // A run position past the end of the text (the text was replaced while paused, or
+    // the run waits after its last line) has no line to mark.
+    if (line >= editor->document()->blockCount())
+        line = -1;
     editor->markColor = colour;
     editor->markedLine = line;
     editor->highlightCurrentLine();

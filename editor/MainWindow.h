@@ -31,6 +31,11 @@ public:
     int LastErrorLine() const { return lastErrorLine; }
     const QString& CurrentFile() const { return currentFile; }
 
+    // Opens a script as Open does with a chosen file, after asking about unsaved
+    // edits; false when the file could not be read (the user has been told) or the
+    // user kept the edits.
+    bool OpenFile(const QString& fileName);
+
 public slots:
     void on_pushButtonStop_clicked();
     void on_pushButtonStep_clicked();
@@ -62,6 +67,13 @@ private:
     // Copies the editor text into the player when no run is in progress; false when
     // there is nothing to run.
     bool takeScriptForNewRun();
+    // Asks what to do with unsaved edits before they would be lost; false: keep them
+    // (the user cancelled, or the save did not happen).
+    bool settleUnsavedChanges();
+    // Writes the editor text to fileName; tells the user when that fails.
+    bool writeScript(const QString& fileName);
+    // Reads a script into the editor; tells the user when that fails.
+    bool readScript(const QString& fileName);
 
     std::unique_ptr<Ui::MainWindow> form;
     SlideshowPlayer player;

@@ -228,7 +228,13 @@ void SlideshowPlayer::Pause()
 {
     RemainingMs = PlayTimer.isActive() ? MsUntilTick() : -1;
     if (PlayTimer.isActive())
+    {
         KeepPlayedTime(RunClock, RunClockRestNs);
+        // A wait on the last line runs with the script already past its end; held
+        // there, the next Play finishes that wait instead of starting the show anew.
+        if (Lexer.CurrentLine < 0)
+            Lexer.CurrentLine = Lexer.LineCount;
+    }
     PlayTimer.stop();
 }
 

@@ -1,5 +1,7 @@
 #include "CodeEditor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -20,8 +22,18 @@ private slots:
     void markStaysOnItsLine();
     void drop_data();
     void drop();
+    void softLineBreaksBecomeLines_data();
+    void softLineBreaksBecomeLines();
+    void markPastTheEndShowsNothing();
 
 private:
+    static QStringList blockTexts(const CodeEditor& editor)
+    {
+        QStringList texts;
+        for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next())
+            texts << block.text();
+        return texts;
+    }
     static int viewportLeft(CodeEditor& editor)
     {
         return editor.viewport()->geometry().left() - editor.contentsRect().left();
@@ -171,6 +183,84 @@ void tst_CodeEditor::drop()
         QCOMPARE(opened.constFirst().constFirst().toString(), path);
         QVERIFY(!editor.document()->isModified());
     }
+}
+
+void tst_CodeEditor::softLineBreaksBecomeLines_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("blocks");
+
+    // Each starts from "ab" with the cursor between the two letters.
+    QTest::newRow("Shift+Return") << "Shift+Return" << QStringList{"a", "b"};
+    QTest::newRow("Shift+Enter on the keypad") << "Shift+Enter" << QStringList{"a", "b"};
+    QTest::newRow("pasted soft break") << "paste" << QStringList{"ax", "yb"};
+    QTest::newRow("dropped file with a soft break") << "drop" << QStringList{"x", "y"};
+    // Other keys keep their ways.
+    QTest::newRow("Return") << "Return" << QStringList{"a", "b"};
+    QTest::newRow("Shift+Space") << "Shift+Space" << QStringList{"a b"};
+}
+
+void tst_CodeEditor::softLineBreaksBecomeLines()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, blocks);
+
+    const QString soft = QStringLiteral("x") + QChar(QChar::LineSeparator) + QStringLiteral("y");
+    CodeEditor editor;
+    editor.setPlainText(QStringLiteral("ab"));
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(1);
+    editor.setTextCursor(cursor);
+
+    if (how == "Shift+Return")
+        QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
+    else if (how == "Shift+Enter")
+        QTest::keyClick(&editor, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    else if (how == "Return")
+        QTest::keyClick(&editor, Qt::Key_Return);
+    else if (how == "Shift+Space")
+        QTest::keyClick(&editor, Qt::Key_Space, Qt::ShiftModifier);
+    else if (how == "paste")
+    {
+        QApplication::clipboard()->setText(soft);
+        QCOMPARE(QApplication::clipboard()->text(), soft);
+        editor.paste();
+    }
+    else if (how == "drop")
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("soft.dia"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(soft.toUtf8());
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.viewport(), &drop);
+    }
+
+    QCOMPARE(blockTexts(editor), blocks);
+    QVERIFY(!editor.document()->toRawText().contains(QChar(QChar::LineSeparator)));
+}
+
+void tst_CodeEditor::markPastTheEndShowsNothing()
+{
+    // The text may be replaced while a longer script is held further down.
+    CodeEditor editor;
+    editor.setPlainText(QStringLiteral("WAIT 1\nWAIT 2"));
+    editor.markColor = QColor(255, 255, 128);
+    for (const int line : {2, 40})
+    {
+        editor.markedLine = line;
+        editor.highlightCurrentLine();
+        QVERIFY(editor.extraSelections().isEmpty());
+    }
+    editor.markedLine = 1;
+    editor.highlightCurrentLine();
+    QCOMPARE(editor.extraSelections().size(), 1);
 }
 
 QTEST_MAIN(tst_CodeEditor)

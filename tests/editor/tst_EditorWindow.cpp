@@ -28,6 +28,12 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -101,6 +107,72 @@ void answerMessageBox(QMessageBox::StandardButton button)
                            box->button(button)->click();
                        });
 }
+
+// Answers every message box that opens while it lives with one button, and keeps
+// their texts.
+class MessageBoxWatch
+{
+public:
+    explicit MessageBoxWatch(QMessageBox::StandardButton answer)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout,
+                         [this, answer]()
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (!box || box->property("answered").toBool())
+                                 return;
+                             box->setProperty("answered", true);
+                             texts << box->text();
+                             QAbstractButton* button = box->button(answer);
+                             if (!button)
+                                 button = box->buttons().constFirst();
+                             button->click();
+                         });
+        timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
+// Makes a folder refuse new entries while the file in it stays writable. Root
+// passes over permissions: for root, this thread checks them as "nobody" while
+// the folder is locked.
+class LockedFolder
+{
+public:
+    LockedFolder(const QString& folder, const QString& file) : folder(folder)
+    {
+#ifdef Q_OS_LINUX
+        chmod(QFile::encodeName(file).constData(), 0666);
+        chmod(QFile::encodeName(folder).constData(), 0555);
+        if (geteuid() == 0)
+            asNobody = setfsuid(Nobody) == 0 && setfsuid(Nobody) == int(Nobody);
+#endif
+        QFile probe(folder + QStringLiteral("/probe"));
+        locked = !probe.open(QIODevice::WriteOnly);
+        if (!locked)
+            probe.remove();
+    }
+    ~LockedFolder()
+    {
+#ifdef Q_OS_LINUX
+        if (asNobody)
+            setfsuid(0);
+        chmod(QFile::encodeName(folder).constData(), 0755);
+#endif
+    }
+
+    bool locked = false;
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    QString folder;
+    bool asNobody = false;
+};
 } // namespace
 
 // The window with handles on the widgets a user works with.
@@ -161,6 +233,15 @@ private slots:
     void dropOpensScripts();
     void closingAsksForUnsavedChanges_data();
     void closingAsksForUnsavedChanges();
+    void unsavedEditsAreSettledFirst_data();
+    void unsavedEditsAreSettledFirst();
+    void saveWritesInPlaceInALockedFolder();
+    void openFileFromTheCommandLine();
+    void variablesShowWhatTheTickLeft();
+    void pauseInTheLastWaitResumesIt();
+    void stoppedRunNamesItsLine_data();
+    void stoppedRunNamesItsLine();
+    void textReplacedWhilePaused();
     void overlayTextFollowsTheWindow();
     void leftClickIsAShot_data();
     void leftClickIsAShot();
@@ -573,10 +654,31 @@ void tst_EditorWindow::failedSaveKeepsThePreviousFile()
     Editor e;
     e.code->setPlainText(QStringLiteral("WAIT 1"));
 
-    // A folder that does not exist: the name is dropped, Save then does nothing.
-    e.window.on_file_opened(dir.filePath(QStringLiteral("missing/x.dia")));
-    e.save->trigger();
-    QVERIFY(e.window.CurrentFile().isEmpty());
+    // A folder that does not exist: the author is told, and the name stays for another try.
+    const QString missing = dir.filePath(QStringLiteral("missing/x.dia"));
+    e.window.on_file_opened(missing);
+    {
+        MessageBoxWatch boxes(QMessageBox::Ok);
+        e.save->trigger();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.constFirst().contains(QDir::toNativeSeparators(missing)));
+    }
+    QCOMPARE(e.window.CurrentFile(), missing);
+    QVERIFY(e.save->isEnabled());
+
+    // Save as into a missing folder: the window stays on the file it had.
+    const QString kept = dir.filePath(QStringLiteral("kept-name.dia"));
+    QVERIFY(writeFile(kept, "WAIT 0"));
+    e.window.on_file_opened(kept);
+    {
+        MessageBoxWatch boxes(QMessageBox::Ok);
+        answerFileDialog(dir.filePath(QStringLiteral("missing/y.dia")));
+        e.window.on_actionSpeichern_unter_triggered();
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+    QCOMPARE(e.window.CurrentFile(), kept);
+    QCOMPARE(e.window.windowTitle(), kept);
+    QCOMPARE(readAll(kept), QByteArray("WAIT 0"));
 
 #ifdef Q_OS_UNIX
     // A write that runs out of room half-way must leave the old file whole.
@@ -592,14 +694,61 @@ void tst_EditorWindow::failedSaveKeepsThePreviousFile()
     small.rlim_cur = 4096;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    MessageBoxWatch boxes(QMessageBox::Ok);
     e.save->trigger();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
+    QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(readAll(path), previous);
-    QVERIFY(e.window.CurrentFile().isEmpty());
+    QCOMPARE(e.window.CurrentFile(), path);
     QCOMPARE(e.code->toPlainText().size(), 64 * 1024);
 #endif
+}
+
+void tst_EditorWindow::saveWritesInPlaceInALockedFolder()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("kept.dia"));
+    QVERIFY(writeFile(path, "WAIT 1"));
+    Editor e;
+    QVERIFY(e.window.OpenFile(path));
+    e.code->setPlainText(QStringLiteral("WAIT 2"));
+
+    MessageBoxWatch boxes(QMessageBox::Ok);
+    {
+        LockedFolder lock(folder.path(), path);
+        if (!lock.locked)
+            QSKIP("no way here to keep this program from creating files in a folder");
+        e.save->trigger();
+    }
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(readAll(path), QByteArray("WAIT 2"));
+    QCOMPARE(e.window.CurrentFile(), path);
+    QVERIFY(!e.code->document()->isModified());
+}
+
+void tst_EditorWindow::openFileFromTheCommandLine()
+{
+    const QString path = dir.filePath(QStringLiteral("given.dia"));
+    QVERIFY(writeFile(path, "WAIT 4"));
+    Editor e;
+    QVERIFY(e.window.OpenFile(path));
+    QCOMPARE(e.code->toPlainText(), QStringLiteral("WAIT 4"));
+    QCOMPARE(e.window.CurrentFile(), path);
+    QCOMPARE(e.window.windowTitle(), path);
+    QVERIFY(e.save->isEnabled());
+    QCOMPARE(e.player->Folder, dir.path());
+
+    // A file that cannot be read: the author is told, nothing else changes.
+    MessageBoxWatch boxes(QMessageBox::Ok);
+    const QString missing = dir.filePath(QStringLiteral("none.dia"));
+    QVERIFY(!e.window.OpenFile(missing));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.constFirst().contains(QDir::toNativeSeparators(missing)));
+    QCOMPARE(e.code->toPlainText(), QStringLiteral("WAIT 4"));
+    QCOMPARE(e.window.CurrentFile(), path);
 }
 
 void tst_EditorWindow::dropOpensScripts_data()
@@ -692,6 +841,210 @@ void tst_EditorWindow::closingAsksForUnsavedChanges()
     QCOMPARE(readAll(path), fileAfter);
     if (!newPath.isEmpty())
         QCOMPARE(readAll(newPath), QByteArray("X"));
+}
+
+void tst_EditorWindow::unsavedEditsAreSettledFirst_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn"); // the text is replaced, or the window closes
+    QTest::addColumn<QByteArray>("fileAfter");
+
+    for (const char* action : {"New", "Open", "Drop", "Close"})
+    {
+        QTest::addRow("%s, nothing edited", action)
+            << action << false << int(QMessageBox::NoButton) << true << QByteArray("WAIT 1");
+        QTest::addRow("%s, cancel", action)
+            << action << true << int(QMessageBox::Cancel) << false << QByteArray("WAIT 1");
+        QTest::addRow("%s, discard", action)
+            << action << true << int(QMessageBox::Discard) << true << QByteArray("WAIT 1");
+        QTest::addRow("%s, save", action)
+            << action << true << int(QMessageBox::Save) << true << QByteArray("WAIT 1X");
+    }
+}
+
+void tst_EditorWindow::unsavedEditsAreSettledFirst()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(QByteArray, fileAfter);
+
+    const QString path = dir.filePath(QStringLiteral("settle.dia"));
+    const QString other = dir.filePath(QStringLiteral("other.dia"));
+    QVERIFY(writeFile(path, "WAIT 1"));
+    QVERIFY(writeFile(other, "WAIT 2"));
+    Editor e;
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    QVERIFY(e.window.OpenFile(path));
+    if (edited)
+    {
+        e.code->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e.code, QStringLiteral("X"));
+    }
+
+    MessageBoxWatch boxes{QMessageBox::StandardButton(answer)};
+    bool closed = false;
+    if (action == "New")
+        e.window.on_actionNeu_triggered();
+    else if (action == "Open")
+    {
+        if (goesOn)
+            answerFileDialog(other);
+        e.window.on_action_ffnen_triggered();
+    }
+    else if (action == "Drop")
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e.code->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e.code->viewport(), &drop);
+    }
+    else
+        closed = e.window.close();
+
+    QCOMPARE(boxes.texts.size(), edited ? 1 : 0);
+    QCOMPARE(readAll(path), fileAfter);
+    if (action == "Close")
+    {
+        QCOMPARE(closed, goesOn);
+        return;
+    }
+    QString text = edited ? QStringLiteral("WAIT 1X") : QStringLiteral("WAIT 1");
+    QString file = path;
+    if (goesOn && action == "New")
+        text.clear();
+    else if (goesOn)
+    {
+        text = QStringLiteral("WAIT 2");
+        file = other;
+    }
+    QCOMPARE(e.code->toPlainText(), text);
+    QCOMPARE(e.window.CurrentFile(), file);
+}
+
+void tst_EditorWindow::variablesShowWhatTheTickLeft()
+{
+    Editor e;
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    for (QCheckBox* box : e.window.findChildren<QCheckBox*>())
+        box->setChecked(true);
+    e.code->setPlainText(QStringLiteral("$A = 1\nWAIT 60"));
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Variables::Contains(QStringLiteral("$A")), Patience);
+    // Shown by the tick that ran the line, not one tick later.
+    QVERIFY(e.shownNames().contains(QStringLiteral("$A")));
+
+    // A value that changed while the run waits shows when it is paused.
+    Variables::Set(QStringLiteral("$LATE"), 2500);
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QVERIFY(!e.running());
+    QVERIFY(e.shownNames().contains(QStringLiteral("$LATE")));
+
+    // A shot while paused shows its hit at once.
+    QTest::mouseClick(e.window.findChild<ImageLabel*>("labelImage"), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(30, 40));
+    const int row = e.shownNames().indexOf(QStringLiteral("$HIT_X"));
+    QVERIFY(row >= 0);
+    QCOMPARE(e.table->item(row, 1)->text(), QStringLiteral("30"));
+    QTest::mouseClick(e.stop, Qt::LeftButton);
+}
+
+void tst_EditorWindow::pauseInTheLastWaitResumesIt()
+{
+    Editor e;
+    e.code->setPlainText(QStringLiteral("$A = 1\nWAIT 60"));
+    QSignalSpy ended(e.player, &SlideshowPlayer::PlayingEnded);
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Variables::Contains(QStringLiteral("$A")), Patience);
+    // A new run would clear this.
+    Variables::Set(QStringLiteral("$KEPT"), 7000);
+
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QVERIFY(!e.running());
+    QVERIFY(e.locked());
+    QCOMPARE(e.code->markedLine, -1); // nothing left to run but the wait
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QVERIFY(e.running());
+    QVERIFY(Variables::Contains(QStringLiteral("$KEPT")));
+    QVERIFY2(e.player->PlayTimer.remainingTime() > 30000,
+             qPrintable(QString::number(e.player->PlayTimer.remainingTime())));
+
+    // The rest of the wait cut short: the run ends as it would have, without starting over.
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    e.player->RemainingMs = 10;
+    QTest::mouseClick(e.play, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, Patience);
+    QCOMPARE(e.line(), -1);
+    QVERIFY(Variables::Contains(QStringLiteral("$KEPT")));
+    QVERIFY(!e.locked());
+    QVERIFY(e.play->isEnabled());
+    QVERIFY(e.errors->toPlainText().isEmpty());
+}
+
+void tst_EditorWindow::stoppedRunNamesItsLine_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("stepping");
+    QTest::addColumn<int>("line");           // 1-based
+    QTest::addColumn<QString>("engineSays"); // empty: the engine reports nothing
+
+    QTest::newRow("ENDIF with a note, played") << "IF 1\nENDIF # note" << false << 2 << QString();
+    QTest::newRow("ENDIF with a note, stepped") << "IF 1\nENDIF # note" << true << 2 << QString();
+    QTest::newRow("OPEN of a number") << "$A = 1\nOPEN 1\n$B = 2" << false << 2 << QString();
+    QTest::newRow("SOUND of a number") << "SOUND 5" << false << 1 << QString();
+    QTest::newRow("engine message kept")
+        << "$A = 1\nGOTO :nowhere" << false << 2 << "ERROR in Line 2: Marker not Found: \":nowhere\"";
+}
+
+void tst_EditorWindow::stoppedRunNamesItsLine()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, stepping);
+    QFETCH(int, line);
+    QFETCH(QString, engineSays);
+
+    Editor e;
+    e.code->setPlainText(script);
+    QSignalSpy ended(e.player, &SlideshowPlayer::PlayingEnded);
+    if (stepping)
+        for (int press = 0; press <= line; ++press)
+            QTest::mouseClick(e.step, Qt::LeftButton);
+    else
+        QTest::mouseClick(e.play, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, Patience);
+    QCOMPARE(e.line(), line - 1);
+
+    const QString lineText = script.split('\n').at(line - 1);
+    QString expected = QStringLiteral("Run stopped in Line %1: %2\n").arg(line).arg(lineText);
+    if (!engineSays.isEmpty())
+        expected.prepend(engineSays + "\n");
+    QCOMPARE(e.errors->toPlainText(), expected);
+    QCOMPARE(e.window.LastErrorLine(), line);
+}
+
+void tst_EditorWindow::textReplacedWhilePaused()
+{
+    const QString shorter = dir.filePath(QStringLiteral("shorter.dia"));
+    QVERIFY(writeFile(shorter, "WAIT 2"));
+    Editor e;
+    e.code->setPlainText(QStringLiteral("WAIT 1\nWAIT 1\nWAIT 1\nWAIT 1"));
+    for (int press = 0; press < 3; ++press)
+        QTest::mouseClick(e.step, Qt::LeftButton);
+    QCOMPARE(e.code->markedLine, 2);
+
+    // The run goes on in the old script; the new text has no line to mark.
+    QVERIFY(e.window.OpenFile(shorter));
+    QTest::mouseClick(e.step, Qt::LeftButton);
+    QCOMPARE(e.line(), 3);
+    QCOMPARE(e.code->markedLine, -1);
+    QVERIFY(e.code->extraSelections().isEmpty());
 }
 
 void tst_EditorWindow::overlayTextFollowsTheWindow()

@@ -24,6 +24,7 @@ private slots:
     void initTestCase();
     void colours_data();
     void colours();
+    void longLinesColouredOnlyAtTheirStart();
 
 private:
     // The format the highlighter gave the character at pos, or none.
@@ -109,6 +110,36 @@ void tst_GCodeSyntaxHighlighter::colours()
                      where + " got " + format.foreground().color().name().toLatin1() + " want " +
                          span.colour.name().toLatin1());
         }
+}
+
+void tst_GCodeSyntaxHighlighter::longLinesColouredOnlyAtTheirStart()
+{
+    // Every seventh character starts a WAIT; the line is three times the coloured length.
+    const int limit = GCodeSyntaxHighlighter::MaxColouredLength;
+    const QString line = QStringLiteral("WAIT 1 ").repeated(3 * limit / 7 + 1);
+    QTextDocument document;
+    auto* highlighter = new GCodeSyntaxHighlighter(&document);
+    document.setPlainText(line);
+    highlighter->rehighlight();
+    const QTextBlock block = document.firstBlock();
+
+    int lastColoured = -1;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats())
+        lastColoured = qMax(lastColoured, range.start + range.length - 1);
+    QVERIFY2(lastColoured >= limit - 7 && lastColoured < limit, qPrintable(QString::number(lastColoured)));
+
+    QTextCharFormat format;
+    QVERIFY(formatAt(block, 0, &format));
+    QCOMPARE(format.foreground().color(), QColor(127, 0, 255));
+    QVERIFY(!formatAt(block, limit + 7, &format) || format.fontWeight() != QFont::Bold);
+
+    // A line at the limit is coloured to its end.
+    document.setPlainText(line.left(limit));
+    highlighter->rehighlight();
+    lastColoured = -1;
+    for (const QTextLayout::FormatRange& range : document.firstBlock().layout()->formats())
+        lastColoured = qMax(lastColoured, range.start + range.length - 1);
+    QVERIFY(lastColoured >= limit - 7);
 }
 
 QTEST_MAIN(tst_GCodeSyntaxHighlighter)
