@@ -3,17 +3,17 @@
 #include "Lexer.h"
 #include "Variables.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
-const int DefaultMaxRuns = 100000;
-
 enum ExitStatus
 {
     ExitOk = 0,
@@ -57,48 +57,148 @@ QTextStream& Err()
 
 bool ScriptCli::Handles(int argc, char* argv[])
 {
-    return argc >= 2 && (std::strcmp(argv[1], "--check") == 0 || std::strcmp(argv[1], "--run") == 0);
+    // Every option of ours leads away from the editor window; the window's own
+    // arguments are only a file and the options of Qt.
+    static const char* const Ours[] = {"--check", "--run", "--runs",    "--help", "--help-all",
+                                       "-h",      "-?",    "--version", "-v"};
+    for (int i = 1; i < argc; ++i)
+    {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        for (const char* option : Ours)
+            if (argument == option || argument.startsWith(QByteArray(option) + '='))
+                return true;
+    }
+    return false;
 }
 
-int ScriptCli::PrintUsage()
+namespace
 {
-    Err() << "Usage: orkaslide --check FILE\n"
-             "       orkaslide --run FILE [--runs N]\n"
-             "\n"
-             "  --check FILE  load a slideshow script and print its load errors\n"
-             "                (exit 0: no errors, 1: errors, 2: file not readable)\n"
-             "  --run FILE    run the script without a display and print its commands,\n"
-             "                waits, errors, the way it ended and its variables\n"
-             "                (exit 0: END, 1: FAILED or LOAD FAILED, 2: file not readable,\n"
-             "                3: LIMIT)\n"
-             "  --runs N      give up after N runs without an end (default 100000)\n";
+struct Options
+{
+    QCommandLineOption check{QStringLiteral("check"),
+                             QStringLiteral("Load FILE and print its load errors without a display.")};
+    QCommandLineOption run{QStringLiteral("run"),
+                           QStringLiteral("Run FILE without a display and print its commands, waits, "
+                                          "errors, the way it ended and its variables.")};
+    QCommandLineOption runs{QStringLiteral("runs"),
+                            QStringLiteral("With --run: give up after N runs without an end (default %1).")
+                                .arg(ScriptCli::DefaultMaxRuns),
+                            QStringLiteral("N")};
+    QCommandLineOption help;
+    QCommandLineOption version;
+
+    explicit Options(QCommandLineParser& parser)
+        : help(parser.addHelpOption()), version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Slideshow script editor. Opens FILE in the editor, or checks or runs it with --check or --run.\n"
+            "\n"
+            "Exit status of --check: 0 no errors, 1 errors, 2 file not readable.\n"
+            "Exit status of --run: 0 END, 1 FAILED or LOAD FAILED, 2 file not readable, 3 LIMIT.\n"
+            "Bad usage: 2."));
+        parser.addOption(check);
+        parser.addOption(run);
+        parser.addOption(runs);
+        parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A slideshow script (.dia)."),
+                                     QStringLiteral("[FILE]"));
+    }
+};
+
+QString HelpText()
+{
+    QCommandLineParser parser;
+    Options options(parser);
+    return parser.helpText();
+}
+} // namespace
+
+ScriptCli::Request ScriptCli::Parse(const QStringList& Arguments)
+{
+    QCommandLineParser parser;
+    Options options(parser);
+    Request request;
+    const auto usage = [&request](const QString& Error)
+    {
+        request.Action = Mode::Usage;
+        request.Error = Error;
+        return request;
+    };
+
+    if (!parser.parse(Arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(options.help))
+    {
+        request.Action = Mode::Help;
+        return request;
+    }
+    if (parser.isSet(options.version))
+    {
+        request.Action = Mode::Version;
+        return request;
+    }
+
+    const QStringList files = parser.positionalArguments();
+    const bool check = parser.isSet(options.check);
+    const bool run = parser.isSet(options.run);
+    if (check && run)
+        return usage(QStringLiteral("--check and --run exclude each other"));
+    if (parser.isSet(options.runs))
+    {
+        if (!run)
+            return usage(QStringLiteral("--runs goes with --run"));
+        bool ok = false;
+        request.MaxRuns = parser.value(options.runs).toInt(&ok);
+        if (!ok || request.MaxRuns < 1)
+            return usage(QStringLiteral("--runs needs a whole number of at least 1"));
+    }
+    if (check || run)
+    {
+        if (files.size() != 1)
+            return usage(QStringLiteral("%1 needs exactly one FILE").arg(check ? "--check" : "--run"));
+        request.Action = check ? Mode::Check : Mode::Run;
+    }
+    else if (files.size() > 1)
+        return usage(QStringLiteral("the editor opens one FILE"));
+    request.File = files.value(0);
+    return request;
+}
+
+int ScriptCli::PrintUsage(const QString& Error)
+{
+    Err() << "orkaslide: " << Error << "\n\n" << HelpText();
     Err().flush();
     return ExitUsage;
 }
 
+int ScriptCli::Execute(const Request& Request)
+{
+    switch (Request.Action)
+    {
+    case Mode::Check:
+        return Check(Request.File);
+    case Mode::Run:
+        return RunScript(Request.File, Request.MaxRuns);
+    case Mode::Help:
+        Out() << HelpText();
+        Out().flush();
+        return ExitOk;
+    case Mode::Version:
+        Out() << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        Out().flush();
+        return ExitOk;
+    case Mode::Usage:
+        return PrintUsage(Request.Error);
+    case Mode::Edit:
+        break;
+    }
+    return PrintUsage(QStringLiteral("nothing to do without the editor"));
+}
+
 int ScriptCli::Main(const QStringList& Arguments)
 {
-    if (Arguments.size() == 3 && Arguments.at(1) == QLatin1String("--check"))
-        return Check(Arguments.at(2));
-
-    if (Arguments.size() >= 3 && Arguments.at(1) == QLatin1String("--run"))
-    {
-        int maxRuns = DefaultMaxRuns;
-        if (Arguments.size() == 5 && Arguments.at(3) == QLatin1String("--runs"))
-        {
-            bool ok = false;
-            maxRuns = Arguments.at(4).toInt(&ok);
-            if (!ok || maxRuns < 1)
-            {
-                Err() << "orkaslide: --runs needs a whole number of at least 1\n";
-                return PrintUsage();
-            }
-        }
-        else if (Arguments.size() != 3)
-            return PrintUsage();
-        return RunScript(Arguments.at(2), maxRuns);
-    }
-    return PrintUsage();
+    return Execute(Parse(Arguments));
 }
 
 bool ScriptCli::ReadScript(const QString& File, QString* Text)

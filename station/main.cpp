@@ -2,27 +2,85 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
 
-int main(int argc, char* argv[])
+#include <cstdio>
+#include <cstring>
+
+namespace
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ORKAVideo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+const int StartStation = -1;
 
+// Help and version are answered without a display.
+bool AsksOnlyForText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+// Qt's own options are gone from Arguments once the application object exists.
+// Returns the exit status, or StartStation with the media to show in Media.
+int ReadArguments(const QStringList& Arguments, QString* Media)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shooting-training station"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("media"),
         QStringLiteral("A video, picture or slideshow to show paused on the player page."),
         QStringLiteral("[media]"));
-    parser.process(app);
+
+    QString error;
+    if (!parser.parse(Arguments))
+        error = parser.errorText();
+    else if (parser.positionalArguments().size() > 1)
+        error = QStringLiteral("one media at most");
+    if (!error.isEmpty())
+    {
+        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(error), qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(help))
+    {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version))
+    {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    *Media = parser.positionalArguments().value(0);
+    return StartStation;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ORKAVideo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORKA_VERSION));
+    QString media;
+    if (AsksOnlyForText(argc, argv))
+    {
+        QCoreApplication app(argc, argv);
+        return ReadArguments(QCoreApplication::arguments(), &media);
+    }
+
+    QApplication app(argc, argv);
+    const int status = ReadArguments(QCoreApplication::arguments(), &media);
+    if (status != StartStation)
+        return status;
 
     MainWindow window;
     window.show();
-    const QStringList media = parser.positionalArguments();
     if (!media.isEmpty())
-        window.StartMedia(media.first(), true);
+        window.StartMedia(media, true);
     return app.exec();
 }

@@ -30,6 +30,8 @@ private slots:
     void usage_data();
     void usage();
     void unreadableFile();
+    void helpAndVersion_data();
+    void helpAndVersion();
 
 private:
     QString WriteScript(const QByteArray& content);
@@ -130,6 +132,11 @@ void TestOrkaslideCli::modes_data()
     QTest::newRow("stops at NUL") << QByteArray("PRINT 1\n", 8) + QByteArray("\0PRINT 2\nxx", 11) << run
                                   << QStringList{"PRINT 1", "END"} << 0;
     QTest::newRow("empty file") << QByteArray() << run << QStringList{"END"} << 0;
+    QTest::newRow("check, file first") << QByteArray("print 2") << QStringList{"FILE", "--check"}
+                                       << QStringList{"ERROR in Line 1: Unknown Token(s):\"print\""} << 1;
+    QTest::newRow("run limit given first")
+        << QByteArray(":a\nGOTO :a") << QStringList{"--runs", "2", "FILE", "--run"}
+        << QStringList{"WAIT 10", "WAIT 10", "LIMIT"} << 3;
 }
 
 void TestOrkaslideCli::modes()
@@ -246,6 +253,10 @@ void TestOrkaslideCli::usage_data()
     QTest::newRow("runs not a number") << QStringList{"--run", "a.dia", "--runs", "many"};
     QTest::newRow("runs zero") << QStringList{"--run", "a.dia", "--runs", "0"};
     QTest::newRow("unknown option") << QStringList{"--run", "a.dia", "--fast", "1"};
+    QTest::newRow("check and run") << QStringList{"--check", "--run", "a.dia"};
+    QTest::newRow("runs with check") << QStringList{"--runs", "3", "a.dia", "--check"};
+    // Without --check or --run the editor opens, which takes one file only.
+    QTest::newRow("two files to edit") << QStringList{"a.dia", "b.dia"};
 }
 
 void TestOrkaslideCli::usage()
@@ -272,6 +283,51 @@ void TestOrkaslideCli::unreadableFile()
             QCOMPARE(result.err.count('\n'), 1);
             QVERIFY(result.err.contains(path.toUtf8()));
         }
+    }
+}
+
+void TestOrkaslideCli::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("program"); // the environment variable naming it
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("mentions");
+
+    const QStringList options{"--check", "--run", "--runs", "--help", "--version"};
+    QTest::newRow("orkaslide --help") << "ORKASLIDE" << QStringList{"--help"} << options;
+    QTest::newRow("orkaslide -h after a file") << "ORKASLIDE" << QStringList{"a.dia", "-h"} << options;
+    QTest::newRow("orkaslide --version")
+        << "ORKASLIDE" << QStringList{"--version"} << QStringList{"orkaslide"};
+    QTest::newRow("station --help") << "ORKAVIDEO" << QStringList{"--help"}
+                                    << QStringList{"--help", "--version"};
+    QTest::newRow("station --version") << "ORKAVIDEO" << QStringList{"--version"} << QStringList{"ORKAVideo"};
+}
+
+void TestOrkaslideCli::helpAndVersion()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, mentions);
+
+    const QString path = qEnvironmentVariable(qPrintable(program));
+    if (path.isEmpty())
+        QSKIP("that program is not part of this build");
+    const QString saved = this->program;
+    this->program = path;
+    const Result result = Run(arguments);
+    this->program = saved;
+
+    // Answered on stdout, at once, without a display.
+    QVERIFY(!result.crashed);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.err.isEmpty());
+    const QString out = result.out.join('\n');
+    for (const QString& mention : mentions)
+        QVERIFY2(out.contains(mention), qPrintable(out));
+    if (arguments.contains("--version"))
+    {
+        QCOMPARE(result.out.size(), 1);
+        QVERIFY2(result.out.constFirst().endsWith(' ' + qEnvironmentVariable("ORKA_VERSION")),
+                 qPrintable(result.out.constFirst()));
     }
 }
 
