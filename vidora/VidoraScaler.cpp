@@ -7,8 +7,20 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
+#include <type_traits>
+
 namespace
 {
+// A damaged stream can tag a frame with a number outside FFmpeg's enumeration (the decoder copies
+// it as read); loading such a field as its enum type is undefined, so read its bytes as a number.
+template <typename Enum> int TagValue(const Enum& field)
+{
+    std::underlying_type_t<Enum> value;
+    std::memcpy(&value, &field, sizeof value);
+    return static_cast<int>(value);
+}
+
 // The full-range "J" formats are deprecated as scaler input: use the plain
 // format and say the range instead.
 AVPixelFormat PlainFormat(AVPixelFormat format, int& range)
@@ -54,11 +66,12 @@ VidoraScaler::~VidoraScaler() = default;
 
 bool VidoraScaler::Fill(const AVFrame* frame, unsigned char* pixels, int width, int height, int64_t rowStride)
 {
-    int range = frame->color_range;
+    int range = TagValue(frame->color_range);
     const AVPixelFormat format = PlainFormat(static_cast<AVPixelFormat>(frame->format), range);
-    // Untagged material: the usual matrix for its picture size.
-    int colorspace = frame->colorspace;
-    if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED)
+    // Untagged material, or tagged with no known matrix: the usual matrix for its picture size.
+    int colorspace = TagValue(frame->colorspace);
+    if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED || colorspace < 0 ||
+        colorspace >= AVCOL_SPC_NB)
         colorspace = frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
     const Setup setup{frame->width, frame->height, format, width, height, colorspace, range};
     if (!m_context || !(setup == m_setup))
