@@ -11,12 +11,17 @@
 #include <sys/shm.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #ifdef REVAR_HAVE_XCB
 namespace
 {
+constexpr int ConnectAttempts = 10;
+constexpr int ConnectRetryMs = 50;
+
 template <class Reply> struct FreeDeleter
 {
     void operator()(Reply* reply) const { std::free(reply); }
@@ -108,12 +113,26 @@ bool XScreenGrabber::Open()
     m_connection.reset();
     auto c = std::make_unique<Connection>();
     int screenNumber = 0;
-    c->connection = xcb_connect(nullptr, &screenNumber);
-    if (!c->connection || xcb_connection_has_error(c->connection))
+    int error = 0;
+    // A server whose last client just left resets and refuses connections for a moment.
+    for (int attempt = 0; attempt < ConnectAttempts; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            xcb_disconnect(c->connection);
+            c->connection = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ConnectRetryMs));
+        }
+        c->connection = xcb_connect(nullptr, &screenNumber);
+        error = c->connection ? xcb_connection_has_error(c->connection) : -1;
+        if (!error)
+            break;
+    }
+    if (error)
     {
         const char* display = std::getenv("DISPLAY");
-        RevarLog::Error("the X display \"%s\" cannot be reached: no screen to project",
-                        display ? display : "");
+        RevarLog::Error("the X display \"%s\" cannot be reached (error %d): no screen to project",
+                        display ? display : "", error);
         return false;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c->connection));
