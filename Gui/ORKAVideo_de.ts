@@ -4,6 +4,86 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Verhalten bei Schuss</source>
+        <translation>Verhalten bei Schuss</translation>
+    </message>
+    <message>
+        <source>Video weiter abspielen (Auswertung am Ende)</source>
+        <translation>Video weiter abspielen (Auswertung am Ende)</translation>
+    </message>
+    <message>
+        <source>Video pausieren</source>
+        <translation>Video pausieren</translation>
+    </message>
+    <message>
+        <source>Pausiertes Video</source>
+        <translation>Pausiertes Video</translation>
+    </message>
+    <message>
+        <source>automatisch Fortsetzten nach:</source>
+        <translation>automatisch Fortsetzten nach:</translation>
+    </message>
+    <message>
+        <source>Fortsetzten durch Schuss ins Bild</source>
+        <translation>Fortsetzten durch Schuss ins Bild</translation>
+    </message>
+    <message>
+        <source>Am Anfang eines Videos</source>
+        <translation>Am Anfang eines Videos</translation>
+    </message>
+    <message>
+        <source>Direkt abspielen</source>
+        <translation>Direkt abspielen</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Countdown</translation>
+    </message>
+    <message>
+        <source>warten auf Schuss ins Bild</source>
+        <translation>warten auf Schuss ins Bild</translation>
+    </message>
+    <message>
+        <source>Ziele</source>
+        <translation>Ziele</translation>
+    </message>
+    <message>
+        <source>Entfernung</source>
+        <translation>Entfernung</translation>
+    </message>
+    <message>
+        <source>Verzögerung:</source>
+        <translation>Verzögerung:</translation>
+    </message>
+    <message>
+        <source>Trefferliste leeren</source>
+        <translation>Trefferliste leeren</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>0 ms</source>
+        <translation>0 ms</translation>
+    </message>
+    <message>
+        <source>Bereit</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu fortzusetzen</source>
+        <translation>Schiessen um zu fortzusetzen</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu starten</source>
+        <translation>Schiessen um zu starten</translation>
+    </message>
+    <message>
         <source>NewWeapon</source>
         <translation>Neue Waffe</translation>
     </message>

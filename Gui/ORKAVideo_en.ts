@@ -4,6 +4,86 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Verhalten bei Schuss</source>
+        <translation>On a shot</translation>
+    </message>
+    <message>
+        <source>Video weiter abspielen (Auswertung am Ende)</source>
+        <translation>Keep playing the video (review at the end)</translation>
+    </message>
+    <message>
+        <source>Video pausieren</source>
+        <translation>Pause the video</translation>
+    </message>
+    <message>
+        <source>Pausiertes Video</source>
+        <translation>Paused video</translation>
+    </message>
+    <message>
+        <source>automatisch Fortsetzten nach:</source>
+        <translation>continue automatically after:</translation>
+    </message>
+    <message>
+        <source>Fortsetzten durch Schuss ins Bild</source>
+        <translation>continue with a shot at the picture</translation>
+    </message>
+    <message>
+        <source>Am Anfang eines Videos</source>
+        <translation>At the start of a video</translation>
+    </message>
+    <message>
+        <source>Direkt abspielen</source>
+        <translation>Play at once</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Countdown</translation>
+    </message>
+    <message>
+        <source>warten auf Schuss ins Bild</source>
+        <translation>wait for a shot at the picture</translation>
+    </message>
+    <message>
+        <source>Ziele</source>
+        <translation>Targets</translation>
+    </message>
+    <message>
+        <source>Entfernung</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Verzögerung:</source>
+        <translation>Delay:</translation>
+    </message>
+    <message>
+        <source>Trefferliste leeren</source>
+        <translation>Clear hit list</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>0 ms</source>
+        <translation>0 ms</translation>
+    </message>
+    <message>
+        <source>Bereit</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu fortzusetzen</source>
+        <translation>Shoot to continue</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu starten</source>
+        <translation>Shoot to start</translation>
+    </message>
+    <message>
         <source>NewWeapon</source>
         <translation>New weapon</translation>
     </message>

@@ -4,6 +4,86 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Verhalten bei Schuss</source>
+        <translation>Al disparar</translation>
+    </message>
+    <message>
+        <source>Video weiter abspielen (Auswertung am Ende)</source>
+        <translation>Seguir reproduciendo el vídeo (evaluación al final)</translation>
+    </message>
+    <message>
+        <source>Video pausieren</source>
+        <translation>Pausar el vídeo</translation>
+    </message>
+    <message>
+        <source>Pausiertes Video</source>
+        <translation>Vídeo en pausa</translation>
+    </message>
+    <message>
+        <source>automatisch Fortsetzten nach:</source>
+        <translation>continuar automáticamente tras:</translation>
+    </message>
+    <message>
+        <source>Fortsetzten durch Schuss ins Bild</source>
+        <translation>continuar con un disparo a la imagen</translation>
+    </message>
+    <message>
+        <source>Am Anfang eines Videos</source>
+        <translation>Al inicio de un vídeo</translation>
+    </message>
+    <message>
+        <source>Direkt abspielen</source>
+        <translation>Reproducir directamente</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Cuenta atrás</translation>
+    </message>
+    <message>
+        <source>warten auf Schuss ins Bild</source>
+        <translation>esperar un disparo a la imagen</translation>
+    </message>
+    <message>
+        <source>Ziele</source>
+        <translation>Blancos</translation>
+    </message>
+    <message>
+        <source>Entfernung</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Verzögerung:</source>
+        <translation>Retardo:</translation>
+    </message>
+    <message>
+        <source>Trefferliste leeren</source>
+        <translation>Vaciar la lista de impactos</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>0 ms</source>
+        <translation>0 ms</translation>
+    </message>
+    <message>
+        <source>Bereit</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu fortzusetzen</source>
+        <translation>Dispare para continuar</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu starten</source>
+        <translation>Dispare para empezar</translation>
+    </message>
+    <message>
         <source>NewWeapon</source>
         <translation>Nueva arma</translation>
     </message>

@@ -4,6 +4,86 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Verhalten bei Schuss</source>
+        <translation>Lors d'un tir</translation>
+    </message>
+    <message>
+        <source>Video weiter abspielen (Auswertung am Ende)</source>
+        <translation>Continuer la vidéo (évaluation à la fin)</translation>
+    </message>
+    <message>
+        <source>Video pausieren</source>
+        <translation>Mettre la vidéo en pause</translation>
+    </message>
+    <message>
+        <source>Pausiertes Video</source>
+        <translation>Vidéo en pause</translation>
+    </message>
+    <message>
+        <source>automatisch Fortsetzten nach:</source>
+        <translation>reprendre automatiquement après :</translation>
+    </message>
+    <message>
+        <source>Fortsetzten durch Schuss ins Bild</source>
+        <translation>reprendre par un tir dans l'image</translation>
+    </message>
+    <message>
+        <source>Am Anfang eines Videos</source>
+        <translation>Au début d'une vidéo</translation>
+    </message>
+    <message>
+        <source>Direkt abspielen</source>
+        <translation>Lire directement</translation>
+    </message>
+    <message>
+        <source>Countdown</source>
+        <translation>Compte à rebours</translation>
+    </message>
+    <message>
+        <source>warten auf Schuss ins Bild</source>
+        <translation>attendre un tir dans l'image</translation>
+    </message>
+    <message>
+        <source>Ziele</source>
+        <translation>Cibles</translation>
+    </message>
+    <message>
+        <source>Entfernung</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Verzögerung:</source>
+        <translation>Retard :</translation>
+    </message>
+    <message>
+        <source>Trefferliste leeren</source>
+        <translation>Vider la liste des impacts</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>0 ms</source>
+        <translation>0 ms</translation>
+    </message>
+    <message>
+        <source>Bereit</source>
+        <translation>Prêt</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu fortzusetzen</source>
+        <translation>Tirez pour continuer</translation>
+    </message>
+    <message>
+        <source>Schiessen um zu starten</source>
+        <translation>Tirez pour commencer</translation>
+    </message>
+    <message>
         <source>NewWeapon</source>
         <translation>Nouvelle arme</translation>
     </message>

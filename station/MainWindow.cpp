@@ -3,6 +3,7 @@
 
 #include "camera/Camera.h"
 #include "camera/RevarLibrary.h"
+#include "player/Hit.h"
 #include "player/VidoraLibrary.h"
 
 #include "VlcInstance.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
 
     SetupCameraPage();
     SetupPlayer();
+    SetupShotHandling();
     SetupWeaponsPage();
     LoadStyleSheet();
 
@@ -116,6 +118,8 @@ bool MainWindow::eventFilter(QObject* object, QEvent* event)
         // The offset target takes camera shots sent to the view and clicks on its viewport.
         if (object == ui->graphicsViewOffset || object == ui->graphicsViewOffset->viewport())
             OffsetViewMousePress(object, static_cast<QMouseEvent*>(event));
+        else if (IsPlayerPressSource(object))
+            HandlePlayerPress(static_cast<QMouseEvent*>(event));
     }
     return false;
 }

@@ -11,11 +11,14 @@
 #include <QVector>
 
 #include "player/PlayerMath.h"
+#include "player/TargetDistances.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class Camera;
+class Hit;
 class QLabel;
 class QSoundEffect;
 class SlideshowPlayer;
@@ -43,7 +46,7 @@ class MainWindow;
 // The training station's one window: a page stack (camera, weapons, settings, files, player) chosen
 // by tool buttons. Its definitions are split by concern: camera/CameraPage.cpp, camera/Calibration.cpp,
 // WeaponsPage.cpp, player/PlayerControl.cpp, player/PlayerView.cpp, player/DecoderBackEnd.cpp,
-// player/VlcBackEnd.cpp, player/SlideshowHost.cpp.
+// player/VlcBackEnd.cpp, player/SlideshowHost.cpp, player/ShotHandling.cpp, player/HitList.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -150,6 +153,14 @@ private slots:
     // player/SlideshowHost.cpp
     void SlideShowErrorSlot(QString error);
 
+    // player/ShotHandling.cpp
+    void AutoContinueCounterSlot();
+
+    // player/HitList.cpp
+    void on_pushButtonClearHitList_clicked();
+    void on_listWidgetHits_itemClicked(QListWidgetItem* line);
+    void on_spinBoxTargetDist_valueChanged(int v);
+
 private:
     void LoadStyleSheet();
     void ShowStartupFailure(const QString& reason);
@@ -245,6 +256,42 @@ public:
     void ShowSlideshowError(const QString& log);
     SlideshowPlayer* Slideshow() const { return SlideshowPlayerObject; }
 
+    // player/ShotHandling.cpp: presses on the picture as shots, a shot's reaction, the countdown
+    // and the start modes.
+    void SetupShotHandling();
+    // A left press on the picture (a click, or a camera shot's synthetic press): a shot while shots
+    // are taken, the resuming shot while one is awaited; anything else does nothing.
+    void HandlePlayerPress(QMouseEvent* event);
+    // The reaction to a shot at global pixel (x, y) whose hit lies delay ms ahead (positive: the
+    // bullet is still in flight) or behind (negative: the camera saw it late).
+    void OnShot(int x, int y, int delay);
+    // Whether a global point lies on the shown surface (the video or the picture label).
+    bool OnPictureSurface(const QPoint& global) const;
+    // The surfaces, the hit marker and the slideshow's overlays: what a shot on the picture hits.
+    bool IsPlayerPressSource(const QObject* object) const;
+    int FlightTimeMs() const;
+    // Counts down from seconds, showing CountdownPrefix, and then resumes playback.
+    void StartCountdown(double seconds);
+    // Drops a pending countdown step: it must never resume a media stopped or replaced meanwhile.
+    void CancelCountdown();
+    // What the start button does after starting, by the chosen start mode.
+    void StartInMode();
+    void ResumePlayback();
+
+    // player/HitList.cpp: hits, their marker and review, target distances and flight time.
+    Hit* AddHit(double x, double y, qint64 timeMs, const QImage& screenshot);
+    void ShowHitMarker(const Hit* hit);
+    void PlaceHitMarker(double x, double y);
+    void ClearHitList();
+    void UpdateDelayLabel();
+    // Reads the folder's distance files; the distance of a file name, -1 when it has none.
+    void LoadTargetDistances(const QString& folder);
+    int TargetDistance(const QString& fileName) const;
+    // A new media ends a review: the time labels come back and no hit is current any more.
+    void EndHitReview();
+    const Hit* HitOfRow(int row) const;
+    const Hit* ShownHit() const { return CurrentHit; }
+
 private:
     std::unique_ptr<Ui::MainWindow> ui;
     QString CurrentLanguage;
@@ -302,6 +349,18 @@ private:
     VlcInstance* Instance = nullptr;
     VlcMediaPlayer* Player = nullptr;
     VlcMedia* Media = nullptr;
+
+    // player/ShotHandling.cpp
+    QString CountdownPrefix;
+    QTimer CountdownTimer;
+    // Counted up by PlayerControl.cpp whenever playback is replaced or stopped, so a shot whose
+    // flight wait outlived its media knows it.
+    quint64 PlaybackGeneration = 0;
+
+    // player/HitList.cpp: the hits are owned here; a list line holds its hit's index.
+    std::vector<std::unique_ptr<Hit>> Hits;
+    Hit* CurrentHit = nullptr;
+    TargetDistances TargetDistanceMap;
 
     // player/SlideshowHost.cpp
     SlideshowPlayer* SlideshowPlayerObject = nullptr;

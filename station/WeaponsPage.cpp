@@ -123,6 +123,8 @@ void MainWindow::on_listWidgetWeapons_currentItemChanged(QListWidgetItem* curren
         const QSignalBlocker quiet(ui->spinBoxV0);
         ui->spinBoxV0->setValue(weapon.V0);
     }
+    // Another weapon brings its own velocity into the flight time.
+    UpdateDelayLabel();
     UpdateOffsetMarker();
 }
 
@@ -139,6 +141,7 @@ void MainWindow::on_spinBoxV0_valueChanged(int v)
 {
     if (Weapon* weapon = CurrentWeapon())
         weapon->V0 = v;
+    UpdateDelayLabel();
 }
 
 void MainWindow::on_groupBoxV0_clicked(bool checked)

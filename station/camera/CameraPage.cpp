@@ -93,6 +93,13 @@ void MainWindow::ShotDetected(QPointF PosCam, QPointF PosScreen)
                           Qt::LeftButton, Qt::NoModifier, Qt::MouseEventSynthesizedByApplication);
         QCoreApplication::sendEvent(target, &press);
     }
+    else if (ui->stackedWidget->currentIndex() == PageVideo)
+    {
+        // The player takes the screen point itself, from no widget in particular.
+        QMouseEvent press(QEvent::MouseButtonPress, PosScreen, PosScreen, PosScreen, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier, Qt::MouseEventSynthesizedByApplication);
+        HandlePlayerPress(&press);
+    }
     // On every other page the shot is dropped.
 }
 

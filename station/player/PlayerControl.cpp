@@ -110,10 +110,11 @@ void MainWindow::StartMedia(const QString& path, bool open)
     if (!SlideshowPlayerObject)
         return;
     CurrentMedia = path;
+    ++PlaybackGeneration;
     if (SlideshowPlayerObject)
         SlideshowPlayerObject->Halt();
     AcceptShots = false;
-    CountdownRemaining = -1;
+    CancelCountdown();
     ShowOverlayText(QString());
     if (HitMarker)
         HitMarker->hide();
@@ -149,6 +150,7 @@ void MainWindow::StartMedia(const QString& path, bool open)
         break;
     }
     ui->pushButtonStart->setEnabled(true);
+    EndHitReview();
 }
 
 void MainWindow::OpenMedia(const QString& path)
@@ -204,6 +206,8 @@ void MainWindow::ReplaceMediaByLogo()
 
 void MainWindow::StopPlayback()
 {
+    ++PlaybackGeneration;
+    CancelCountdown();
     if (Player)
         Player->stop();
     DecoderPause();
@@ -242,7 +246,9 @@ void MainWindow::PlayPause()
         if (HitMarker)
             HitMarker->hide();
         AcceptShots = true;
-        CountdownRemaining = -1;
+        // Resumed by hand or by the countdown's last step: no step or awaited shot is left over.
+        CancelCountdown();
+        WaitShotToContinue = false;
     }
     else
     {
@@ -298,6 +304,7 @@ void MainWindow::on_pushButtonStart_clicked()
     SetControlsVisible(false);
     PlayPause();
     AcceptShots = true;
+    StartInMode();
 }
 
 QString MainWindow::PlaylistRowPath(int row) const
@@ -364,6 +371,9 @@ void MainWindow::RefreshOverlays()
 {
     if (OverlayLabel)
         ShowOverlayText(OverlayLabel->text());
+    // The marker follows its hit's picture wherever the layout moved it.
+    if (HitMarker && HitMarker->isVisible() && CurrentHit)
+        ShowHitMarker(CurrentHit);
 }
 
 void MainWindow::on_horizontalSliderVolumeShot_valueChanged(int value)
