@@ -109,6 +109,8 @@ bool MainWindow::eventFilter(QObject* object, QEvent* event)
     // A key handled here is not handled again where the watched object passes it on.
     if (event->type() == QEvent::KeyPress && HandlePlayerKey(static_cast<QKeyEvent*>(event)))
         return true;
+    if (event->type() == QEvent::Resize && object == ui->labelImageViewer)
+        DecoderSurfaceResized();
 
     if (event->type() == QEvent::MouseButtonPress)
     {

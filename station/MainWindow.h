@@ -228,6 +228,7 @@ public:
     // player/DecoderBackEnd.cpp: the frame decoder through libVidora.
     void DecoderOpen(const QString& path);
     void DecoderShowFrame();
+    void DecoderSurfaceResized();
     void DecoderUpdatePosition();
     void DecoderUpdateInterval();
     bool DecoderSeekFrame(int frame);
@@ -343,7 +344,8 @@ private:
     QElapsedTimer DecoderClock;
     PlayerMath::FrameSchedule DecoderSchedule;
     bool DecoderRunning = false;
-    QImage DecoderImage; // the frame picture, reused from tick to tick
+    QSize DecoderSourceSize; // the open file's frame size, capped; empty when nothing plays
+    QImage DecoderImage;     // the frame picture, reused from tick to tick
 
     // player/VlcBackEnd.cpp
     VlcInstance* Instance = nullptr;

@@ -48,9 +48,10 @@ double Median(std::vector<double> values)
 
 int ShownFrame(MainWindow& window)
 {
-    const QImage image = window.findChild<ImageLabel*>("labelImageViewer")
-                             ->SourcePixmap.toImage()
-                             .convertToFormat(QImage::Format_RGB888);
+    // One row through the middle is all the frame number needs, and cheap to read on every tick.
+    const QPixmap& shown = window.findChild<ImageLabel*>("labelImageViewer")->SourcePixmap;
+    const QImage image =
+        shown.copy(0, shown.height() / 2, shown.width(), 1).toImage().convertToFormat(QImage::Format_RGB888);
     return image.isNull() ? -1 : TestVideos::FrameNumberOf(image.constBits(), image.width(), image.height());
 }
 

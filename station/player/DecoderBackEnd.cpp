@@ -31,6 +31,7 @@ void MainWindow::DecoderOpen(const QString& path)
     DecoderPause();
     DecoderTimer.setSingleShot(true);
     DecoderTimer.setTimerType(Qt::PreciseTimer);
+    DecoderSourceSize = QSize();
 
     // A file that does not open, claims no picture or rate, or gives no first frame is not
     // playable: the logo takes its place once, instead of ending and reopening it without end.
@@ -44,18 +45,18 @@ void MainWindow::DecoderOpen(const QString& path)
     const double fps = Property(*Vidora, VidoraLibrary::PropFps);
     DecoderUpdateInterval();
 
-    const QSize size = DecoderFrameSize(width, height);
-    if (size.isEmpty() || PlayerMath::FramePeriodNs(PlayRate, fps) <= 0)
+    DecoderSourceSize = DecoderFrameSize(width, height);
+    if (DecoderSourceSize.isEmpty() || PlayerMath::FramePeriodNs(PlayRate, fps) <= 0)
     {
+        DecoderSourceSize = QSize();
         ReplaceMediaByLogo();
         return;
     }
-    if (DecoderImage.size() != size)
-        DecoderImage = QImage(size, QImage::Format_RGB888);
 
     Vidora->MediaCaptureSet(VidoraLibrary::PropPosFrames, 0);
-    if (DecoderImage.isNull() || !Vidora->MediaGetNextFrame())
+    if (!Vidora->MediaGetNextFrame())
     {
+        DecoderSourceSize = QSize();
         ReplaceMediaByLogo();
         return;
     }
@@ -86,12 +87,27 @@ void MainWindow::OpenCVPlayTick()
 
 void MainWindow::DecoderShowFrame()
 {
-    if (!Vidora || DecoderImage.isNull())
+    if (!Vidora || DecoderSourceSize.isEmpty())
+        return;
+    // The decoder scales into the size the label shows, far cheaper than a smooth scaling of the
+    // whole frame by the label on every tick; before the label has a size, the frame's own size.
+    const QSize size = PlayerMath::ShownFrameSize(DecoderSourceSize, ui->labelImageViewer->availableSize());
+    if (DecoderImage.size() != size)
+        DecoderImage = QImage(size, QImage::Format_RGB888);
+    if (DecoderImage.isNull())
         return;
     Vidora->MediaFillRGBScaled(DecoderImage.bits(), DecoderImage.width(), DecoderImage.height());
     const bool flip = ui->checkBoxFlipVideo->isChecked();
     ui->labelImageViewer->setPixmap(
         QPixmap::fromImage(flip ? DecoderImage.mirrored(true, false) : DecoderImage));
+}
+
+void MainWindow::DecoderSurfaceResized()
+{
+    // A paused frame drawn for the old size would be shown stretched until the next tick.
+    if (IsVideoFile(CurrentMedia) && DecoderSelected() && !DecoderSourceSize.isEmpty() && !DecoderRunning &&
+        ui->stackedWidget->currentIndex() == PageVideo)
+        DecoderShowFrame();
 }
 
 void MainWindow::DecoderUpdatePosition()

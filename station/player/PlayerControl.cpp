@@ -345,6 +345,11 @@ void MainWindow::SetControlsVisible(bool visible)
     for (QToolButton* button :
          {ui->toolButtonCamera, ui->toolButtonWeapons, ui->toolButtonFiles, ui->toolButtonPlayer})
         button->setVisible(visible);
+    // Their empty column would leave a strip beside the picture.
+    ui->verticalSpacerSide->changeSize(visible ? 20 : 0, visible ? 40 : 0, QSizePolicy::Minimum,
+                                       QSizePolicy::Expanding);
+    ui->horizontalLayoutBody->setSpacing(visible ? -1 : 0);
+    ui->horizontalLayoutBody->invalidate();
     RefreshOverlays();
     UpdateFrameStyle();
 }
@@ -353,6 +358,8 @@ void MainWindow::UpdateFrameStyle()
 {
     const bool plain = TrainerMode || ui->frameMenu->isHidden();
     ui->FrameVideoAndImageWidget->setStyleSheet(plain ? QString() : QString::fromLatin1(FrameBorder));
+    // Without the accent border no frame line at all: the picture reaches the screen's edges.
+    ui->FrameVideoAndImageWidget->setFrameShape(plain ? QFrame::NoFrame : QFrame::Box);
 }
 
 void MainWindow::ShowOverlayText(const QString& text)
@@ -360,7 +367,8 @@ void MainWindow::ShowOverlayText(const QString& text)
     if (!OverlayLabel)
         return;
     OverlayLabel->setText(text);
-    OverlayLabel->resize(qMax(500, OverlayLabel->sizeHint().width()), 30);
+    // As wide as its text: where the window system cannot show it see-through, no dark bar beyond.
+    OverlayLabel->resize(OverlayLabel->sizeHint().width() + 10, 30);
     OverlayLabel->move(ui->FrameVideoAndImageWidget->mapToGlobal(QPoint(5, 5)));
     OverlayLabel->setVisible(!text.isEmpty());
     if (!text.isEmpty())

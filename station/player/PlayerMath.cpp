@@ -111,6 +111,21 @@ QSize DecoderFrameSize(double width, double height)
     return QSize(std::max(1, int(w * scale)), std::max(1, int(h * scale)));
 }
 
+QSize ShownFrameSize(const QSize& source, const QSize& available)
+{
+    if (source.isEmpty() || available.isEmpty())
+        return source;
+    QSize shown = source.scaled(available, Qt::KeepAspectRatio);
+    // The label fits what it is given once more: settle on a size that it keeps as it is.
+    const QSize again = shown.scaled(available, Qt::KeepAspectRatio);
+    if (again != shown)
+        shown = again;
+    if (shown.width() > MaxFrameSide || shown.height() > MaxFrameSide ||
+        qint64(shown.width()) * shown.height() > MaxFramePixels)
+        return source;
+    return shown.expandedTo(QSize(1, 1));
+}
+
 QString TimeText(int seconds)
 {
     seconds = std::max(0, seconds);

@@ -56,6 +56,11 @@ constexpr qint64 MaxFramePixels = qint64(4096) * 4096;
 // into the limits above; empty when either side is not at least 1.
 QSize DecoderFrameSize(double width, double height);
 
+// The size to draw a frame of size source at so that a label of the available size shows it
+// fitted without scaling it again (Qt's own aspect-kept fit); source itself while the label has no
+// size, and never more than the source's capped size allows in either direction.
+QSize ShownFrameSize(const QSize& source, const QSize& available);
+
 // "m:ss" of whole seconds, minutes unpadded (65 s give "1:05").
 QString TimeText(int seconds);
 // Whole seconds of a frame count at the real (not truncated) frame rate, so 17982 frames at 29.97

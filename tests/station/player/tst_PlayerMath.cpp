@@ -23,6 +23,8 @@ private slots:
     void scheduleWithoutRate();
     void frameSize_data();
     void frameSize();
+    void shownFrameSize_data();
+    void shownFrameSize();
     void timeText_data();
     void timeText();
     void position_data();
@@ -207,6 +209,33 @@ void tst_PlayerMath::frameSize()
     const QSize result = DecoderFrameSize(width, height);
     QCOMPARE(result, size);
     QVERIFY(qint64(result.width()) * qMax(0, result.height()) <= MaxFramePixels);
+}
+
+void tst_PlayerMath::shownFrameSize_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("shown");
+
+    QTest::newRow("1080p in a smaller label") << QSize(1920, 1080) << QSize(1588, 893) << QSize(1587, 893);
+    QTest::newRow("small clip drawn up") << QSize(160, 120) << QSize(1440, 1080) << QSize(1440, 1080);
+    QTest::newRow("label not laid out") << QSize(640, 480) << QSize(0, 0) << QSize(640, 480);
+    QTest::newRow("nothing open") << QSize() << QSize(800, 600) << QSize();
+    QTest::newRow("tall in wide") << QSize(500, 1000) << QSize(1920, 1080) << QSize(540, 1080);
+    QTest::newRow("beyond the cap keeps the source")
+        << QSize(4096, 4096) << QSize(9000, 9000) << QSize(4096, 4096);
+}
+
+void tst_PlayerMath::shownFrameSize()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, available);
+    QFETCH(QSize, shown);
+    const QSize result = ShownFrameSize(source, available);
+    QCOMPARE(result, shown);
+    // The label keeps it as it is.
+    if (!available.isEmpty() && !result.isEmpty() && result != source)
+        QCOMPARE(result.scaled(available, Qt::KeepAspectRatio), result);
 }
 
 void tst_PlayerMath::timeText_data()
