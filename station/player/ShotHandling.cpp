@@ -136,7 +136,12 @@ void MainWindow::OnShot(int x, int y, int delay)
         }
     }
     else
+    {
+        // The grab reads the screen: paint the frame set last first, or the grab shows the one before.
+        if (ui->labelImageViewer->isVisible())
+            ui->labelImageViewer->repaint();
         screenshot = GrabPicture().toImage();
+    }
 
     Hit* hit = AddHit(x, y, timeMs, screenshot);
 

@@ -4,6 +4,9 @@
 // and turns the scenario's laser pulses into shots at their screen points.
 
 #include "MainWindow.h"
+#include "player/Hit.h"
+
+#include "TestVideos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,11 +16,15 @@
 #include <QFile>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLibrary>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -191,6 +198,56 @@ void TestEndToEnd::calibratesAndDeliversShots()
         for (const ScenarioShot& shot : Scenario)
             nearest = std::min(nearest, Distance(p, shot.Point));
         QVERIFY2(nearest <= 4.0, qPrintable(QStringLiteral("stray shot at (%1, %2)").arg(p.x()).arg(p.y())));
+    }
+
+    // On the player page the same pulses become hits on a playing video: at the pulse's point on
+    // the picture, at a whole frame's time 40 ms (one frame at 25 fps) before the camera saw it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString error;
+    const QString clip = TestVideos::Make(dir, QStringLiteral("grey.mp4"), 700, QStringLiteral("25"),
+                                          {"-c:v", "libx264", "-g", "25", "-qp", "10"}, &error);
+    QVERIFY2(!clip.isEmpty(), qPrintable(error));
+    window.findChild<QGroupBox*>(QStringLiteral("groupBoxCamDelay"))->setChecked(true);
+    window.findChild<QSpinBox*>(QStringLiteral("spinBoxCamDelay"))->setValue(40);
+    window.ShowPage(MainWindow::PageVideo);
+    window.StartMedia(clip, true);
+    window.PlayPause();
+    QVERIFY(window.AcceptsShots());
+    const QRect picture = window.PictureRect();
+    const int playing = int(sinceStart.elapsed()) + 100;
+    QList<ScenarioShot> onPicture;
+    for (const ScenarioShot& shot : Scenario)
+        if (shot.TimeMs > playing && onPicture.size() < 6 &&
+            picture.adjusted(6, 6, -6, -6).contains(shot.Point.toPoint()))
+            onPicture.append(shot);
+    QVERIFY2(onPicture.size() >= 3, "too few pulses left on the picture");
+    auto* hits = window.findChild<QListWidget*>(QStringLiteral("listWidgetHits"));
+    const auto hitAt = [&](const ScenarioShot& shot) -> const Hit*
+    {
+        for (int row = 0; row < hits->count(); ++row)
+        {
+            const Hit* hit = window.HitOfRow(row);
+            const QPointF p(hit->RelX * picture.width() + picture.left(),
+                            hit->RelY * picture.height() + picture.top());
+            if (Distance(p, shot.Point) <= 4.0)
+                return hit;
+        }
+        return nullptr;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return std::all_of(onPicture.begin(), onPicture.end(), hitAt); },
+                             onPicture.last().TimeMs - int(sinceStart.elapsed()) + 20000),
+             qPrintable(QStringLiteral("%1 hits for %2 pulses").arg(hits->count()).arg(onPicture.size())));
+    qint64 previous = -1;
+    for (const ScenarioShot& shot : onPicture)
+    {
+        const Hit* hit = hitAt(shot);
+        QCOMPARE(hit->MediaPath, clip);
+        QCOMPARE(hit->TimeMs % 40, qint64(0));
+        QVERIFY(hit->TimeMs > previous);
+        // Shifted back in time: no grab of a later picture.
+        QVERIFY(!hit->HasScreenshot());
+        previous = hit->TimeMs;
     }
 }
 
