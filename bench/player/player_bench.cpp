@@ -17,9 +17,13 @@
 
 #include "ImageLabel.h"
 #include "TestVideos.h"
+#include "VlcMediaPlayer.h"
+#include "VlcState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -169,6 +173,61 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
     Print("tick_1080p_show_and_paint_median_ms", Median(fillAndShow));
     Print("decode_only_1080p_median_ms", Median(decodeOnly));
 }
+// How far VLC's reported time and the player's estimate are from the time of the frame on screen,
+// read from the picture itself. Needs a real X server (VLC draws into a native window).
+void VlcTimeLag(MainWindow& window, const QString& clip)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    {
+        std::printf("vlc_time_lag skipped (needs an X server: QT_QPA_PLATFORM=xcb)\n");
+        return;
+    }
+    window.findChild<QRadioButton*>("radioButtonUseVLC")->setChecked(true);
+    window.StartMedia(clip, true);
+    if (window.CurrentMediaPath() != clip)
+    {
+        std::printf("vlc_time_lag skipped (VLC did not open the clip in time)\n");
+        return;
+    }
+    VlcMediaPlayer* player = window.VlcPlayer();
+    window.PlayPause();
+    Wait(800);
+    std::vector<double> reported;
+    std::vector<double> estimated;
+    for (int i = 0; i < 40 && player->state() == Vlc::Playing; ++i)
+    {
+        Wait(37);
+        const qint64 time = player->time();
+        const qint64 estimate = window.VlcTimeMs();
+        const QRect rect = window.PictureRect();
+        const QImage picture =
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, rect.left(), rect.top() + rect.height() / 2, rect.width(), 1)
+                .toImage()
+                .convertToFormat(QImage::Format_RGB888);
+        const int frame = TestVideos::FrameNumberOf(picture.constBits(), picture.width(), picture.height());
+        if (frame < 0)
+            continue;
+        // The frame on screen covers frame x 40 ms .. + 40 ms; its middle is the reference.
+        const double onScreen = frame * 40.0 + 20.0;
+        reported.push_back(onScreen - time);
+        estimated.push_back(onScreen - estimate);
+    }
+    window.PauseNow();
+    auto meanAbs = [](const std::vector<double>& v)
+    {
+        double sum = 0;
+        for (double x : v)
+            sum += std::fabs(x);
+        return v.empty() ? 0.0 : sum / v.size();
+    };
+    Print("vlc_samples", double(reported.size()));
+    Print("vlc_reported_time_behind_picture_median_ms", Median(reported));
+    Print("vlc_reported_time_error_mean_abs_ms", meanAbs(reported));
+    Print("vlc_estimate_behind_picture_median_ms", Median(estimated));
+    Print("vlc_estimate_error_mean_abs_ms", meanAbs(estimated));
+    window.findChild<QRadioButton*>("radioButtonUseOpenCV")->setChecked(true);
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -208,5 +267,6 @@ int main(int argc, char* argv[])
     Pacing(window, small, 8, 200);
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(4);
     TickCost(window, vidora, big);
+    VlcTimeLag(window, small);
     return 0;
 }
