@@ -4,6 +4,8 @@
 #include "camera/Camera.h"
 #include "camera/RevarLibrary.h"
 #include "player/Hit.h"
+#include "player/ScreenshotThread.h"
+#include "player/ThumbnailCache.h"
 #include "player/VidoraLibrary.h"
 
 #include "VlcInstance.h"
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
 
     SetLanguage(QStringLiteral("de"));
 
+    SetupFileBrowser();
     SetupCameraPage();
     SetupPlayer();
     SetupShotHandling();
@@ -89,6 +92,14 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
 
 MainWindow::~MainWindow()
 {
+    // The preview thread grabs on its own connection: it ends before anything else goes.
+    if (Screenshots)
+    {
+        Screenshots->requestInterruption();
+        Screenshots->wait();
+        delete Screenshots;
+        Screenshots = nullptr;
+    }
     CameraTimer.stop();
     DecoderTimer.stop();
     // libVLC draws into widgetVideo's window: the player goes before the widgets do.

@@ -29,7 +29,11 @@ class QGraphicsEllipseItem;
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
+class QFileSystemModel;
 class QListWidgetItem;
+class QModelIndex;
+class ScreenshotThread;
+class ThumbnailCache;
 class QMouseEvent;
 class QSlider;
 class QTranslator;
@@ -46,7 +50,8 @@ class MainWindow;
 // The training station's one window: a page stack (camera, weapons, settings, files, player) chosen
 // by tool buttons. Its definitions are split by concern: camera/CameraPage.cpp, camera/Calibration.cpp,
 // WeaponsPage.cpp, player/PlayerControl.cpp, player/PlayerView.cpp, player/DecoderBackEnd.cpp,
-// player/VlcBackEnd.cpp, player/SlideshowHost.cpp, player/ShotHandling.cpp, player/HitList.cpp.
+// player/VlcBackEnd.cpp, player/SlideshowHost.cpp, player/ShotHandling.cpp, player/HitList.cpp,
+// player/MediaLibrary.cpp, player/TrainerMode.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -160,6 +165,19 @@ private slots:
     void on_pushButtonClearHitList_clicked();
     void on_listWidgetHits_itemClicked(QListWidgetItem* line);
     void on_spinBoxTargetDist_valueChanged(int v);
+
+    // player/MediaLibrary.cpp
+    void on_treeViewFolders_clicked(const QModelIndex& index);
+    void on_listWidgetFiles_itemDoubleClicked(QListWidgetItem* item);
+    void on_listWidgetPlaylist_itemDoubleClicked(QListWidgetItem* item);
+    void on_listViewPlaylistPlayer_doubleClicked(const QModelIndex& index);
+    void on_listWidgetPlaylist_itemChanged(QListWidgetItem* item);
+    void on_pushButtonDeleteItemFromPlaylist_clicked();
+    void on_pushButtonDeleteItemClearPlaylist_clicked();
+
+    // player/TrainerMode.cpp
+    void on_pushButtonTrainerModus_clicked();
+    void NewImageSlot(const QImage& Img);
 
 private:
     void LoadStyleSheet();
@@ -293,6 +311,33 @@ public:
     const Hit* HitOfRow(int row) const;
     const Hit* ShownHit() const { return CurrentHit; }
 
+    // player/MediaLibrary.cpp: the folder tree, the file list with thumbnails, the playlist.
+    void SetupFileBrowser();
+    // Lists the folder's media into the file list; ends early when another folder is chosen or the
+    // files page is left.
+    void ListFolder(const QString& folder);
+    // A row for a media file (thumbnail, caption, path); null when the file does not exist.
+    QListWidgetItem* CreateMediaItem(const QString& path);
+    void OpenMediaItem(QListWidgetItem* item);
+    // Opens a playlist row as its double-click does; false when there is no such row.
+    bool OpenPlaylistRow(int row);
+    // Appends a file to the playlist (the settings restore it this way); false when it is missing.
+    bool AddToPlaylist(const QString& path);
+    QStringList PlaylistPaths() const;
+    QString CurrentFolderPath() const { return CurrentFolder; }
+
+    // player/TrainerMode.cpp: the picture frame on the primary screen, the controls and a live
+    // preview on another.
+    // Creates the screenshot thread; the mode needs a second screen.
+    void SetupTrainerMode();
+    bool InTrainerMode() const { return TrainerMode; }
+    void StartTrainerMode();
+    void StopTrainerMode();
+    // The calibration pattern: where the camera can see it in trainer mode, the detached frame.
+    void BeginCalibrationPattern();
+    void ShowCalibrationPattern(const QString& style);
+    void EndCalibrationPattern();
+
 private:
     std::unique_ptr<Ui::MainWindow> ui;
     QString CurrentLanguage;
@@ -367,4 +412,14 @@ private:
     // player/SlideshowHost.cpp
     SlideshowPlayer* SlideshowPlayerObject = nullptr;
     QString ErrorLog;
+
+    // player/MediaLibrary.cpp
+    QFileSystemModel* FolderModel = nullptr;
+    QString CurrentFolder;
+    std::unique_ptr<ThumbnailCache> Thumbnails;
+
+    // player/TrainerMode.cpp
+    ScreenshotThread* Screenshots = nullptr;
+    bool PatternViewerWasVisible = false;
+    bool PatternVideoWasVisible = false;
 };

@@ -101,9 +101,7 @@ void MainWindow::on_pushButtonCalibrateCorners_clicked()
     UpdateCornerLines();
 
     QWidget* central = centralWidget();
-    setStyleSheet(QStringLiteral("background-color: black;"));
-    central->hide();
-    central->setCursor(Qt::BlankCursor);
+    BeginCalibrationPattern();
     QApplication::setOverrideCursor(Qt::BlankCursor);
 
     BusyWait(200);
@@ -114,16 +112,15 @@ void MainWindow::on_pushButtonCalibrateCorners_clicked()
     Revar->CamSaveGrayImage(REVAR_PICTURE_BLACK);
     CalibrationStart = QTime::currentTime();
     connect(Cam.get(), &Camera::NewFrame, this, &MainWindow::TrackFrameLumiForCalibration);
-    setStyleSheet(QStringLiteral("background-color: white;"));
+    ShowCalibrationPattern(QStringLiteral("background-color: white;"));
     BusyWait(500);
     Revar->CamSaveGrayImage(REVAR_PICTURE_WHITE);
     disconnect(Cam.get(), &Camera::NewFrame, this, &MainWindow::TrackFrameLumiForCalibration);
-    setStyleSheet(QStringLiteral("background-color: black;"));
+    ShowCalibrationPattern(QStringLiteral("background-color: black;"));
     BusyWait(500);
     Revar->CamSaveGrayImage(REVAR_PICTURE_BLACK_AGAIN);
-    setStyleSheet(QString());
+    EndCalibrationPattern();
 
-    central->show();
     FitCameraView();
     QApplication::restoreOverrideCursor();
     central->unsetCursor();

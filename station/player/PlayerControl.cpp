@@ -45,6 +45,7 @@ void MainWindow::SetupPlayer()
 
     TrainerMode = false;
     WaitShotToContinue = false;
+    SetupTrainerMode();
 
     ui->widgetVideo->installEventFilter(this);
     ui->labelImageViewer->installEventFilter(this);
@@ -307,12 +308,6 @@ void MainWindow::on_pushButtonStart_clicked()
     StartInMode();
 }
 
-QString MainWindow::PlaylistRowPath(int row) const
-{
-    Q_UNUSED(row)
-    return QString();
-}
-
 void MainWindow::VideoAtEnd()
 {
     if (IsSlideshowFile(CurrentMedia))
@@ -320,11 +315,8 @@ void MainWindow::VideoAtEnd()
 
     if (ui->radioButtonNextAtEnd->isChecked() && PlaylistRow >= 0)
     {
-        const QString next = PlaylistRowPath(PlaylistRow + 1);
-        if (!next.isEmpty())
+        if (OpenPlaylistRow(PlaylistRow + 1))
         {
-            ++PlaylistRow;
-            StartMedia(next, true);
             Paused = true;
             PlayPause();
             return;
@@ -341,6 +333,7 @@ void MainWindow::SetControlsVisible(bool visible)
     ui->frameHitControl->setVisible(visible);
     ui->frameMenu->setVisible(visible);
     ui->listWidgetHits->setVisible(visible);
+    ui->listViewPlaylistPlayer->setVisible(visible);
     // The page buttons too: the picture takes the whole screen, and no stray click switches pages.
     for (QToolButton* button :
          {ui->toolButtonCamera, ui->toolButtonWeapons, ui->toolButtonFiles, ui->toolButtonPlayer})

@@ -1,0 +1,294 @@
+// The media library: the folder tree, the media files of a folder as thumbnails with captions, and
+// the playlist that the player walks down (also shown on the player page).
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "player/MediaCaption.h"
+#include "player/MediaKinds.h"
+#include "player/ThumbnailCache.h"
+#include "player/VidoraLibrary.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QImageReader>
+#include <QListWidget>
+#include <QSettings>
+
+namespace
+{
+const QSize ThumbnailSize(256, 196);
+const QSize FileItemSize(256, 260);
+const QSize PlaylistItemSize(280, 76);
+const char* const Organisation = "Vuvivoz ORKA";
+const char* const Application = "ORKA Video";
+const char* const LastDirectoryKey = "LastDirectory";
+
+// Where there are no drive letters, the user's home folder stands for "C:\".
+QString DefaultFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\");
+#else
+    return QDir::homePath();
+#endif
+}
+
+QStringList MediaPatterns()
+{
+    return {QStringLiteral("*.avi"), QStringLiteral("*.wmv"), QStringLiteral("*.mp4"),
+            QStringLiteral("*.mpg"), QStringLiteral("*.jpg"), QStringLiteral("*.png"),
+            QStringLiteral("*.bmp"), QStringLiteral("*.dia")};
+}
+} // namespace
+
+void MainWindow::SetupFileBrowser()
+{
+    Thumbnails = std::make_unique<ThumbnailCache>();
+
+    FolderModel = new QFileSystemModel(this);
+    FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    const QSettings settings(QString::fromLatin1(Organisation), QString::fromLatin1(Application));
+    CurrentFolder = settings.value(QString::fromLatin1(LastDirectoryKey), DefaultFolder()).toString();
+    if (!QFileInfo(CurrentFolder).isDir())
+        CurrentFolder = DefaultFolder();
+    FolderModel->setRootPath(QDir::rootPath());
+
+    ui->treeViewFolders->setModel(FolderModel);
+    for (int column = 1; column <= 3; ++column)
+        ui->treeViewFolders->hideColumn(column);
+
+    QListWidget* files = ui->listWidgetFiles;
+    files->setViewMode(QListView::IconMode);
+    files->setGridSize(QSize(288, 288));
+    files->setFlow(QListView::LeftToRight);
+    files->setIconSize(QSize(256, 192));
+    files->setResizeMode(QListView::Adjust);
+    files->setMovement(QListView::Snap);
+    files->setDragDropMode(QAbstractItemView::DragOnly);
+    files->setWordWrap(true);
+
+    QListWidget* playlist = ui->listWidgetPlaylist;
+    playlist->setDragDropMode(QAbstractItemView::DropOnly);
+    playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    playlist->setMinimumWidth(250);
+    playlist->setIconSize(QSize(96, 72));
+    ui->listViewPlaylistPlayer->setModel(playlist->model());
+    ui->listViewPlaylistPlayer->setIconSize(QSize(96, 72));
+    ui->listViewPlaylistPlayer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->listViewPlaylistPlayer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    // The player page is shown at start, so this lists nothing: the list fills on a folder click.
+    const QModelIndex index = FolderModel->index(CurrentFolder);
+    ListFolder(CurrentFolder);
+    for (QModelIndex up = index; up.isValid(); up = up.parent())
+        ui->treeViewFolders->expand(up);
+    ui->treeViewFolders->setCurrentIndex(index);
+}
+
+void MainWindow::on_treeViewFolders_clicked(const QModelIndex& index)
+{
+    if (!FolderModel)
+        return;
+    const QString folder = FolderModel->fileInfo(index).absoluteFilePath();
+    QSettings settings(QString::fromLatin1(Organisation), QString::fromLatin1(Application));
+    settings.setValue(QString::fromLatin1(LastDirectoryKey), folder);
+    ListFolder(folder);
+}
+
+void MainWindow::ListFolder(const QString& folder)
+{
+    CurrentFolder = folder;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(MediaPatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    LoadTargetDistances(folder);
+    ui->listWidgetFiles->clear();
+    for (const QString& name : names)
+    {
+        if (CurrentFolder != folder || ui->stackedWidget->currentIndex() != PageFiles)
+            return;
+        if (QListWidgetItem* item = CreateMediaItem(dir.absoluteFilePath(name)))
+            ui->listWidgetFiles->addItem(item);
+        // After every item, so that the window never waits for more than one thumbnail and a click
+        // on another folder or page ends this listing.
+        QCoreApplication::processEvents();
+    }
+}
+
+QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+    {
+        qDebug() << "Does not exist" << path;
+        return nullptr;
+    }
+    auto* item = new QListWidgetItem();
+    item->setData(Qt::UserRole, path);
+    QString kind = QString::fromLatin1(MediaCaption::KindPicture);
+    QImage thumbnail(ThumbnailSize, QImage::Format_RGB888);
+    thumbnail.fill(Qt::black);
+    int distance = 0;
+
+    ThumbnailCache::Entry cached;
+    switch (MediaKindOf(path))
+    {
+    case MediaKind::Video:
+        if (Thumbnails && Thumbnails->Find(info, cached))
+        {
+            thumbnail = cached.Thumbnail;
+            kind = cached.KindText;
+        }
+        else if (!Vidora || Vidora->MediaOpenFile(path.toLocal8Bit().constData()) == 0)
+        {
+            qDebug() << "cant open Media file" << path;
+            thumbnail = QImage(QStringLiteral(":Gui/Img/OrkaVideo.png"));
+            kind = QString::fromLatin1(MediaCaption::KindUnreadable);
+        }
+        else
+        {
+            const int height = int(Vidora->MediaCaptureGet(VidoraLibrary::PropFrameHeight));
+            const int width = int(Vidora->MediaCaptureGet(VidoraLibrary::PropFrameWidth));
+            const double fps = Vidora->MediaCaptureGet(VidoraLibrary::PropFps);
+            if (height > 0 && width > 0 && int(fps) > 0)
+            {
+                // One second in: the first frames of a training film are often black.
+                Vidora->MediaCaptureSet(VidoraLibrary::PropPosFrames, int(fps));
+                if (Vidora->MediaGetNextFrame())
+                {
+                    Vidora->MediaFillRGBScaled(thumbnail.bits(), thumbnail.width(), thumbnail.height());
+                    kind = MediaCaption::VideoKindText(Vidora->MediaCaptureGet(VidoraLibrary::PropFrameCount),
+                                                       fps);
+                }
+            }
+            if (Thumbnails)
+                Thumbnails->Store(info, {thumbnail, kind});
+        }
+        distance = qMax(0, TargetDistance(info.fileName()));
+        break;
+    case MediaKind::Slideshow:
+        LoadSlideshow(path);
+        thumbnail = SlideshowPreviewImage();
+        kind = QString::fromLatin1(MediaCaption::KindSlideshow);
+        break;
+    case MediaKind::Image:
+    case MediaKind::None:
+        if (Thumbnails && Thumbnails->Find(info, cached))
+        {
+            thumbnail = cached.Thumbnail;
+        }
+        else
+        {
+            // Scaled while reading: a large photo is never decoded whole for a thumbnail.
+            QImageReader reader(path);
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(ThumbnailSize * 2, Qt::KeepAspectRatio).boundedTo(size));
+            const QImage picture = reader.read();
+            // A picture that cannot be read keeps the empty thumbnail.
+            if (!picture.isNull())
+            {
+                thumbnail = picture;
+                if (Thumbnails)
+                    Thumbnails->Store(info, {thumbnail.scaled(ThumbnailSize, Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation),
+                                             kind});
+            }
+        }
+        break;
+    }
+
+    item->setIcon(QIcon(
+        QPixmap::fromImage(thumbnail.scaled(ThumbnailSize, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+    item->setText(MediaCaption::Caption(info.fileName(), kind, distance));
+    item->setSizeHint(FileItemSize);
+    return item;
+}
+
+void MainWindow::OpenMediaItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString path = item->data(Qt::UserRole).toString();
+    ui->spinBoxTargetDist->setValue(MediaCaption::DistanceOf(item->text()));
+    StartMedia(path, true);
+    ui->toolButtonPlayer->click();
+    PlaylistRow = -1;
+}
+
+void MainWindow::on_listWidgetFiles_itemDoubleClicked(QListWidgetItem* item)
+{
+    OpenMediaItem(item);
+}
+
+void MainWindow::on_listWidgetPlaylist_itemDoubleClicked(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    OpenMediaItem(item);
+    PlaylistRow = ui->listWidgetPlaylist->row(item);
+}
+
+void MainWindow::on_listViewPlaylistPlayer_doubleClicked(const QModelIndex& index)
+{
+    OpenPlaylistRow(index.row());
+}
+
+bool MainWindow::OpenPlaylistRow(int row)
+{
+    QListWidgetItem* item = ui->listWidgetPlaylist->item(row);
+    if (!item)
+        return false;
+    OpenMediaItem(item);
+    PlaylistRow = row;
+    return true;
+}
+
+QString MainWindow::PlaylistRowPath(int row) const
+{
+    const QListWidgetItem* item = ui->listWidgetPlaylist->item(row);
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void MainWindow::on_listWidgetPlaylist_itemChanged(QListWidgetItem* item)
+{
+    if (item)
+        item->setSizeHint(PlaylistItemSize);
+}
+
+void MainWindow::on_pushButtonDeleteItemFromPlaylist_clicked()
+{
+    QListWidget* playlist = ui->listWidgetPlaylist;
+    if (playlist->currentRow() >= 0)
+        delete playlist->takeItem(playlist->currentRow());
+}
+
+void MainWindow::on_pushButtonDeleteItemClearPlaylist_clicked()
+{
+    ui->listWidgetPlaylist->clear();
+}
+
+bool MainWindow::AddToPlaylist(const QString& path)
+{
+    LoadTargetDistances(QFileInfo(path).absolutePath());
+    QListWidgetItem* item = CreateMediaItem(path);
+    if (!item)
+    {
+        qDebug() << "NoNewItem";
+        return false;
+    }
+    item->setSizeHint(PlaylistItemSize);
+    ui->listWidgetPlaylist->addItem(item);
+    return true;
+}
+
+QStringList MainWindow::PlaylistPaths() const
+{
+    QStringList paths;
+    for (int row = 0; row < ui->listWidgetPlaylist->count(); ++row)
+        paths.append(ui->listWidgetPlaylist->item(row)->data(Qt::UserRole).toString());
+    return paths;
+}

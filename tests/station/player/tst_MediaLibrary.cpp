@@ -1,0 +1,303 @@
+// The media library on the real libraries: listing a folder with captions and distances, what ends
+// a listing, the playlist (drop, delete, clear, restore), opening rows and walking down the
+// playlist at the end of a media, the remembered folder and the thumbnail cache.
+
+#include "MainWindow.h"
+
+#include "TestVideos.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+// Config and cache folders of the test's own, set before anything reads them.
+QTemporaryDir* Home = nullptr;
+} // namespace
+
+class tst_MediaLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        Home = new QTemporaryDir();
+        qputenv("XDG_CONFIG_HOME", Home->filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", Home->filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("REVAR_SIMULATOR", "/dev/null");
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fileListEmptyAfterStart();
+    void listingCaptionsKindsAndDistance();
+    void doubleClickOpensWithDistance();
+    void listingEndedBy_data();
+    void listingEndedBy();
+    void folderClickIsRemembered();
+    void secondListingComesFromTheCache();
+    void playlistDropDeleteClear();
+    void playlistRestoreSkipsMissingFile();
+    void nextAtEndWalksDownThePlaylist();
+
+private:
+    QString Write(const QString& folder, const QString& name, const QByteArray& content);
+    QString WritePicture(const QString& folder, const QString& name, const QColor& colour);
+    QStringList Captions() const;
+    QListWidget* List(const char* name) const { return Window->findChild<QListWidget*>(QLatin1String(name)); }
+
+    QTemporaryDir Dir;
+    QString Media; // clip, pictures, slideshow, distances
+    QString Many;  // many pictures
+    QString Other; // one picture
+    std::unique_ptr<MainWindow> Window;
+};
+
+QString tst_MediaLibrary::Write(const QString& folder, const QString& name, const QByteArray& content)
+{
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return file.fileName();
+}
+
+QString tst_MediaLibrary::WritePicture(const QString& folder, const QString& name, const QColor& colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder + QLatin1Char('/') + name;
+    return image.save(path, "PNG") ? path : QString();
+}
+
+void tst_MediaLibrary::initTestCase()
+{
+    QVERIFY(Dir.isValid());
+    Media = Dir.filePath(QStringLiteral("media"));
+    Many = Dir.filePath(QStringLiteral("many"));
+    Other = Dir.filePath(QStringLiteral("other"));
+    for (const QString& folder : {Media, Many, Other})
+        QVERIFY(QDir().mkpath(folder));
+
+    // 65 frames at one frame a second: 65 s.
+    QTemporaryDir clips;
+    QString error;
+    const QString clip = TestVideos::Make(clips, QStringLiteral("clip.mp4"), 65, QStringLiteral("1"),
+                                          {"-c:v", "libx264"}, &error);
+    QVERIFY2(!clip.isEmpty(), qPrintable(error));
+    QVERIFY(QFile::copy(clip, Media + QStringLiteral("/clip.mp4")));
+    QVERIFY(!Write(Media, QStringLiteral("broken.mp4"), QByteArray(4096, 'x')).isEmpty());
+    QVERIFY(!WritePicture(Media, QStringLiteral("a.png"), Qt::red).isEmpty());
+    // Listed (the patterns ignore case) but a picture by its suffix.
+    QVERIFY(QFile::copy(Media + QStringLiteral("/a.png"), Media + QStringLiteral("/CLIP.AVI")));
+    QVERIFY(!WritePicture(Media, QStringLiteral("start.png"), Qt::blue).isEmpty());
+    QVERIFY(!Write(Media, QStringLiteral("show.dia"), "OPEN \"start.png\"\nWAIT 100\n").isEmpty());
+    QVERIFY(!Write(Media, QStringLiteral("notes.txt"), "not media").isEmpty());
+    QVERIFY(!Write(Media, QStringLiteral("TargetDistances.txt"), "clip.mp4|25\n").isEmpty());
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(!WritePicture(Many, QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), Qt::green)
+                     .isEmpty());
+    QVERIFY(!WritePicture(Other, QStringLiteral("only.png"), Qt::yellow).isEmpty());
+}
+
+void tst_MediaLibrary::init()
+{
+    Window = std::make_unique<MainWindow>();
+    QTRY_VERIFY(!Window->findChild<QWidget*>(QStringLiteral("pushButtonPlayPause"))->isEnabled());
+}
+
+void tst_MediaLibrary::cleanup()
+{
+    Window.reset();
+}
+
+QStringList tst_MediaLibrary::Captions() const
+{
+    QStringList captions;
+    QListWidget* files = List("listWidgetFiles");
+    for (int row = 0; row < files->count(); ++row)
+        captions.append(files->item(row)->text());
+    return captions;
+}
+
+void tst_MediaLibrary::fileListEmptyAfterStart()
+{
+    QCOMPARE(List("listWidgetFiles")->count(), 0);
+    QVERIFY(QFileInfo(Window->CurrentFolderPath()).isDir());
+}
+
+void tst_MediaLibrary::listingCaptionsKindsAndDistance()
+{
+    Window->ShowPage(MainWindow::PageFiles);
+    Window->ListFolder(Media);
+    // Name order ignoring case: CLIP.AVI comes before clip.mp4.
+    const QStringList expected = {
+        QStringLiteral("a.png\r\nBILD"),    QStringLiteral("broken.mp4\r\n----"),
+        QStringLiteral("CLIP.AVI\r\nBILD"), QStringLiteral("clip.mp4\r\n[1:05]\r\n25 m"),
+        QStringLiteral("show.dia\r\nSHOW"), QStringLiteral("start.png\r\nBILD"),
+    };
+    QCOMPARE(Captions(), expected);
+    QListWidget* files = List("listWidgetFiles");
+    QCOMPARE(files->item(3)->data(Qt::UserRole).toString(),
+             QDir(Media).absoluteFilePath(QStringLiteral("clip.mp4")));
+    QCOMPARE(files->item(3)->sizeHint(), QSize(256, 260));
+    QVERIFY(!files->item(3)->icon().isNull());
+}
+
+void tst_MediaLibrary::doubleClickOpensWithDistance()
+{
+    Window->ShowPage(MainWindow::PageFiles);
+    Window->ListFolder(Media);
+    QListWidget* files = List("listWidgetFiles");
+    QVERIFY(files->count() > 3);
+    Window->OpenMediaItem(files->item(3));
+    QCOMPARE(Window->findChild<QSpinBox*>(QStringLiteral("spinBoxTargetDist"))->value(), 25);
+    QCOMPARE(Window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(),
+             int(MainWindow::PageVideo));
+    QCOMPARE(Window->CurrentMediaPath(), QDir(Media).absoluteFilePath(QStringLiteral("clip.mp4")));
+}
+
+void tst_MediaLibrary::listingEndedBy_data()
+{
+    QTest::addColumn<bool>("byFolder");
+    QTest::newRow("another folder") << true;
+    QTest::newRow("another page") << false;
+}
+
+void tst_MediaLibrary::listingEndedBy()
+{
+    QFETCH(bool, byFolder);
+    Window->ShowPage(MainWindow::PageFiles);
+    // Runs at the listing's first event processing, right after its first item.
+    QTimer::singleShot(0, Window.get(),
+                       [&]
+                       {
+                           if (byFolder)
+                               Window->ListFolder(Other);
+                           else
+                               Window->ShowPage(MainWindow::PageSettings);
+                       });
+    Window->ListFolder(Many);
+    if (byFolder)
+    {
+        QCOMPARE(Captions(), QStringList{QStringLiteral("only.png\r\nBILD")});
+        QCOMPARE(Window->CurrentFolderPath(), Other);
+    }
+    else
+    {
+        QVERIFY2(List("listWidgetFiles")->count() < 30, qPrintable(Captions().join(' ')));
+    }
+}
+
+void tst_MediaLibrary::folderClickIsRemembered()
+{
+    Window->ShowPage(MainWindow::PageFiles);
+    auto* tree = Window->findChild<QAbstractItemView*>(QStringLiteral("treeViewFolders"));
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    QVERIFY(model);
+    QMetaObject::invokeMethod(Window.get(), "on_treeViewFolders_clicked",
+                              Q_ARG(QModelIndex, model->index(Other)));
+    QCOMPARE(List("listWidgetFiles")->count(), 1);
+    const QSettings settings(QStringLiteral("Vuvivoz ORKA"), QStringLiteral("ORKA Video"));
+    QCOMPARE(settings.value(QStringLiteral("LastDirectory")).toString(), Other);
+    // The next start begins there, still with an empty list.
+    Window = std::make_unique<MainWindow>();
+    QCOMPARE(Window->CurrentFolderPath(), Other);
+    QCOMPARE(List("listWidgetFiles")->count(), 0);
+}
+
+void tst_MediaLibrary::secondListingComesFromTheCache()
+{
+    Window->ShowPage(MainWindow::PageFiles);
+    Window->ListFolder(Media);
+    const QStringList first = Captions();
+    const QDir cache(Home->filePath(QStringLiteral("cache")));
+    QStringList entries;
+    QDirIterator it(cache.path(), {QStringLiteral("*.thumb")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(it.next());
+    // The clip, the broken file (not kept), the three pictures: the slideshow is made each time.
+    QVERIFY2(entries.size() >= 4, qPrintable(entries.join(' ')));
+    Window->ListFolder(Media);
+    QCOMPARE(Captions(), first);
+}
+
+void tst_MediaLibrary::playlistDropDeleteClear()
+{
+    Window->ShowPage(MainWindow::PageFiles);
+    Window->ListFolder(Media);
+    QListWidget* files = List("listWidgetFiles");
+    QListWidget* playlist = List("listWidgetPlaylist");
+    // A drag from the file list carries the rows' data; the drop makes new playlist rows of it.
+    for (int row : {3, 0})
+    {
+        std::unique_ptr<QMimeData> data(files->model()->mimeData({files->model()->index(row, 0)}));
+        QVERIFY(
+            playlist->model()->dropMimeData(data.get(), Qt::CopyAction, playlist->count(), 0, QModelIndex()));
+    }
+    QCOMPARE(playlist->count(), 2);
+    QCOMPARE(playlist->item(0)->text(), files->item(3)->text());
+    QCOMPARE(playlist->item(0)->sizeHint(), QSize(280, 76));
+    QCOMPARE(Window->PlaylistPaths(), QStringList({files->item(3)->data(Qt::UserRole).toString(),
+                                                   files->item(0)->data(Qt::UserRole).toString()}));
+    QCOMPARE(Window->findChild<QListView*>(QStringLiteral("listViewPlaylistPlayer"))->model()->rowCount(), 2);
+    QCOMPARE(files->count(), 6);
+
+    playlist->setCurrentRow(0);
+    QTest::mouseClick(Window->findChild<QAbstractButton*>(QStringLiteral("pushButtonDeleteItemFromPlaylist")),
+                      Qt::LeftButton);
+    QCOMPARE(playlist->count(), 1);
+    QCOMPARE(Window->PlaylistPaths().value(0), files->item(0)->data(Qt::UserRole).toString());
+    QTest::mouseClick(
+        Window->findChild<QAbstractButton*>(QStringLiteral("pushButtonDeleteItemClearPlaylist")),
+        Qt::LeftButton);
+    QCOMPARE(playlist->count(), 0);
+}
+
+void tst_MediaLibrary::playlistRestoreSkipsMissingFile()
+{
+    QVERIFY(Window->AddToPlaylist(Media + QStringLiteral("/clip.mp4")));
+    QVERIFY(!Window->AddToPlaylist(Media + QStringLiteral("/gone.mp4")));
+    QVERIFY(Window->AddToPlaylist(Other + QStringLiteral("/only.png")));
+    QCOMPARE(Window->PlaylistPaths(),
+             QStringList({Media + QStringLiteral("/clip.mp4"), Other + QStringLiteral("/only.png")}));
+    QListWidget* playlist = List("listWidgetPlaylist");
+    QCOMPARE(playlist->item(0)->text(), QStringLiteral("clip.mp4\r\n[1:05]\r\n25 m"));
+    QCOMPARE(playlist->item(0)->sizeHint(), QSize(280, 76));
+}
+
+void tst_MediaLibrary::nextAtEndWalksDownThePlaylist()
+{
+    const QString first = Media + QStringLiteral("/a.png");
+    const QString second = Media + QStringLiteral("/start.png");
+    QVERIFY(Window->AddToPlaylist(first));
+    QVERIFY(Window->AddToPlaylist(second));
+    Window->findChild<QRadioButton*>(QStringLiteral("radioButtonNextAtEnd"))->setChecked(true);
+    QVERIFY(Window->OpenPlaylistRow(0));
+    QCOMPARE(Window->CurrentMediaPath(), first);
+    QVERIFY(QMetaObject::invokeMethod(Window.get(), "VideoAtEnd"));
+    QCOMPARE(Window->CurrentMediaPath(), second);
+    // The last row ends: the player stops on it and shows the controls.
+    QVERIFY(QMetaObject::invokeMethod(Window.get(), "VideoAtEnd"));
+    QCOMPARE(Window->CurrentMediaPath(), second);
+    QVERIFY(!Window->findChild<QWidget*>(QStringLiteral("framePlayControl"))->isHidden());
+}
+
+QTEST_MAIN(tst_MediaLibrary)
+#include "tst_MediaLibrary.moc"
