@@ -331,6 +331,7 @@ public:
     // Creates the screenshot thread; the mode needs a second screen.
     void SetupTrainerMode();
     bool InTrainerMode() const { return TrainerMode; }
+    bool PreviewRunning() const;
     void StartTrainerMode();
     void StopTrainerMode();
     // The calibration pattern: where the camera can see it in trainer mode, the detached frame.

@@ -162,3 +162,8 @@ void MainWindow::EndCalibrationPattern()
     }
     centralWidget()->show();
 }
+
+bool MainWindow::PreviewRunning() const
+{
+    return Screenshots && Screenshots->isRunning();
+}

@@ -1,0 +1,146 @@
+// Trainer mode on two screens: the picture frame goes to the primary screen and the window with
+// the live preview to the other, and back; the calibration pattern reaches the primary screen.
+
+#include "MainWindow.h"
+#include "player/ScreenshotThread.h"
+
+#include "ImageLabel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+class tst_TrainerMode : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { qputenv("REVAR_SIMULATOR", "/dev/null"); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void onAndOff();
+    void offAndOnAgainAtOnce();
+    void calibrationPatternOnThePrimaryScreen();
+    void grabsThePrimaryScreen();
+
+private:
+    template <class T> T* Child(const char* name)
+    {
+        T* child = Window->findChild<T*>(QLatin1String(name));
+        if (!child)
+            qFatal("no widget %s", name);
+        return child;
+    }
+    void Toggle() { QTest::mouseClick(Child<QAbstractButton>("pushButtonTrainerModus"), Qt::LeftButton); }
+    static QScreen* ScreenOf(QWidget* widget)
+    {
+        return widget->windowHandle() ? widget->windowHandle()->screen() : nullptr;
+    }
+
+    std::unique_ptr<MainWindow> Window;
+};
+
+void tst_TrainerMode::initTestCase()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens (scripts/with-two-screens)");
+}
+
+void tst_TrainerMode::init()
+{
+    Window = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Window->ShowPage(MainWindow::PageSettings);
+    QVERIFY(Child<QWidget>("groupBoxTrainerMode")->isEnabled());
+}
+
+void tst_TrainerMode::cleanup()
+{
+    Window.reset();
+}
+
+void tst_TrainerMode::onAndOff()
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QWidget* frame = Child<QWidget>("FrameVideoAndImageWidget");
+    auto* preview = Child<ImageLabel>("labelPreview");
+    QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(),
+             QStringLiteral("Trainer Modus starten"));
+
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    QVERIFY(frame->isWindow());
+    QVERIFY(frame->isVisible());
+    QCOMPARE(ScreenOf(frame), primary);
+    QCOMPARE(frame->geometry(), primary->geometry());
+    QVERIFY(ScreenOf(Window.get()) != primary);
+    QVERIFY(Child<QWidget>("LayoutWidgetVideo")->isHidden());
+    QVERIFY(Child<QWidget>("pushButtonStart")->isHidden());
+    QVERIFY(!preview->isHidden());
+    QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(),
+             QStringLiteral("Trainer Modus beenden"));
+    QVERIFY(frame->styleSheet().isEmpty());
+    QVERIFY(Window->PreviewRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->SourcePixmap.isNull(), 20000);
+
+    Toggle();
+    QVERIFY(!Window->InTrainerMode());
+    // Waited for: no grab outlives the mode.
+    QVERIFY(!Window->PreviewRunning());
+    QVERIFY(!frame->isWindow());
+    QCOMPARE(frame->parentWidget(), Child<QWidget>("LayoutWidgetVideo"));
+    QVERIFY(!Child<QWidget>("LayoutWidgetVideo")->isHidden());
+    QVERIFY(preview->isHidden());
+    QVERIFY(!Child<QWidget>("pushButtonStart")->isHidden());
+    QCOMPARE(ScreenOf(Window.get()), primary);
+    QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(),
+             QStringLiteral("Trainer Modus starten"));
+}
+
+void tst_TrainerMode::offAndOnAgainAtOnce()
+{
+    Toggle();
+    Toggle();
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    QVERIFY(Window->PreviewRunning());
+    // Leaving the program in trainer mode waits for the thread instead of destroying it running.
+    Window.reset();
+}
+
+void tst_TrainerMode::calibrationPatternOnThePrimaryScreen()
+{
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    QWidget* viewer = Child<QWidget>("labelImageViewer");
+    const bool viewerShown = viewer->isVisible();
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+
+    Window->BeginCalibrationPattern();
+    for (const QColor& colour : {QColor(Qt::black), QColor(Qt::white), QColor(Qt::black)})
+    {
+        Window->ShowCalibrationPattern(QStringLiteral("background-color: %1;").arg(colour.name()));
+        QVERIFY(viewer->isHidden());
+        // What a camera watching the primary screen sees, once the server has drawn it.
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenshotThread::GrabOnce(primary).pixelColor(primary.center()) == colour,
+                                 10000);
+    }
+    Window->EndCalibrationPattern();
+    QCOMPARE(viewer->isVisible(), viewerShown);
+}
+
+void tst_TrainerMode::grabsThePrimaryScreen()
+{
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    const QImage image = ScreenshotThread::GrabOnce(primary);
+    QCOMPARE(image.size(), primary.size());
+}
+
+QTEST_MAIN(tst_TrainerMode)
+#include "tst_TrainerMode.moc"
