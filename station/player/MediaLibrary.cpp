@@ -12,10 +12,13 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImageReader>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace
@@ -26,6 +29,7 @@ const QSize PlaylistItemSize(280, 76);
 const char* const Organisation = "Vuvivoz ORKA";
 const char* const Application = "ORKA Video";
 const char* const LastDirectoryKey = "LastDirectory";
+const int ListDrawIntervalMs = 200;
 
 // Where there are no drive letters, the user's home folder stands for "C:\".
 QString DefaultFolder()
@@ -35,6 +39,31 @@ QString DefaultFolder()
 #else
     return QDir::homePath();
 #endif
+}
+
+// The picture a slideshow opens first, as its preview shows it, read at thumbnail size. Loading the
+// show into the player would decode every picture of its folder for one thumbnail.
+QImage SlideshowThumbnail(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+    {
+        const QStringList lines =
+            QString::fromUtf8(file.read(1024 * 1024)).split(QRegularExpression(QStringLiteral("[\r\n]")));
+        for (const QString& line : lines)
+        {
+            if (!line.startsWith(QLatin1String("OPEN")) || line.startsWith(QLatin1String("OPEN_")))
+                continue;
+            QString name = line.mid(5);
+            name.remove(QLatin1Char('"'));
+            QImageReader reader(QFileInfo(path).absolutePath() + QLatin1Char('/') + name.simplified());
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(ThumbnailSize * 2, Qt::KeepAspectRatio).boundedTo(size));
+            return reader.read();
+        }
+    }
+    return QImage(QStringLiteral(":Gui/Img/OrkaSlideshow.png"));
 }
 
 QStringList MediaPatterns()
@@ -70,6 +99,8 @@ void MainWindow::SetupFileBrowser()
     files->setMovement(QListView::Snap);
     files->setDragDropMode(QAbstractItemView::DragOnly);
     files->setWordWrap(true);
+    // Every row has the same size: adding one need not measure the others.
+    files->setUniformItemSizes(true);
 
     QListWidget* playlist = ui->listWidgetPlaylist;
     playlist->setDragDropMode(QAbstractItemView::DropOnly);
@@ -105,17 +136,27 @@ void MainWindow::ListFolder(const QString& folder)
     const QDir dir(folder);
     const QStringList names = dir.entryList(MediaPatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
     LoadTargetDistances(folder);
-    ui->listWidgetFiles->clear();
+    QListWidget* files = ui->listWidgetFiles;
+    files->clear();
+    // Drawing the growing list after every item would cost more than the cached thumbnails: the
+    // list is drawn a few times a second while it fills.
+    QElapsedTimer sinceDrawn;
+    sinceDrawn.start();
     for (const QString& name : names)
     {
         if (CurrentFolder != folder || ui->stackedWidget->currentIndex() != PageFiles)
-            return;
+            break;
         if (QListWidgetItem* item = CreateMediaItem(dir.absoluteFilePath(name)))
-            ui->listWidgetFiles->addItem(item);
+            files->addItem(item);
+        const bool draw = sinceDrawn.elapsed() >= ListDrawIntervalMs;
+        files->setUpdatesEnabled(draw);
+        if (draw)
+            sinceDrawn.restart();
         // After every item, so that the window never waits for more than one thumbnail and a click
         // on another folder or page ends this listing.
         QCoreApplication::processEvents();
     }
+    files->setUpdatesEnabled(true);
 }
 
 QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
@@ -170,8 +211,7 @@ QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
         distance = qMax(0, TargetDistance(info.fileName()));
         break;
     case MediaKind::Slideshow:
-        LoadSlideshow(path);
-        thumbnail = SlideshowPreviewImage();
+        thumbnail = SlideshowThumbnail(path);
         kind = QString::fromLatin1(MediaCaption::KindSlideshow);
         break;
     case MediaKind::Image:
