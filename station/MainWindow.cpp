@@ -28,7 +28,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("ORKA Video V1.3"));
+    setWindowTitle(QStringLiteral("ORKA Video V" ORKA_VERSION));
 
     CameraScene = new QGraphicsScene(this);
     ui->graphicsViewCamera->setScene(CameraScene);
@@ -252,7 +252,7 @@ void MainWindow::SetLanguage(const QString& code)
     CurrentLanguage = code;
     QCoreApplication::installTranslator(Translator);
     ui->retranslateUi(this);
-    setWindowTitle(QStringLiteral("ORKA Video V1.3"));
+    setWindowTitle(QStringLiteral("ORKA Video V" ORKA_VERSION));
 }
 
 void MainWindow::LoadStyleSheet()

@@ -56,7 +56,7 @@ QLabel* MakePicture(const QString& name, int maxWidth, QWidget* parent)
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle("ORKA Video V1.3 - Style");
+    setWindowTitle("ORKA Video V" ORKA_VERSION " - Style");
 
     QMenu* file = menuBar()->addMenu("Datei");
     file->addAction("Öffnen");
