@@ -354,4 +354,4 @@ void TestStationWindow::exitStopsCameraWithoutSaving()
 }
 
 QTEST_MAIN(TestStationWindow)
-#include "station_window_test.moc"
+#include "tst_StationWindow.moc"

@@ -271,4 +271,4 @@ void TestStatements::findBlockLine()
 }
 
 QTEST_GUILESS_MAIN(TestStatements)
-#include "test_statements.moc"
+#include "tst_Statements.moc"

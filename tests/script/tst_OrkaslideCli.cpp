@@ -332,4 +332,4 @@ void TestOrkaslideCli::helpAndVersion()
 }
 
 QTEST_GUILESS_MAIN(TestOrkaslideCli)
-#include "test_orkaslide_cli.moc"
+#include "tst_OrkaslideCli.moc"

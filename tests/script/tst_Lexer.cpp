@@ -392,4 +392,4 @@ void TestLexer::tableChangesReachTheTokenizer()
 }
 
 QTEST_GUILESS_MAIN(TestLexer)
-#include "test_lexer.moc"
+#include "tst_Lexer.moc"

@@ -348,4 +348,4 @@ void TestCameraPage::driverWindowSaysWhyNot()
 }
 
 QTEST_MAIN(TestCameraPage)
-#include "station_camerapage_test.moc"
+#include "tst_CameraPage.moc"

@@ -291,4 +291,4 @@ void TestCalibration::restoreCorners()
 }
 
 QTEST_MAIN(TestCalibration)
-#include "station_calibration_test.moc"
+#include "tst_Calibration.moc"

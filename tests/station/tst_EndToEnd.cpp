@@ -252,4 +252,4 @@ void TestEndToEnd::calibratesAndDeliversShots()
 }
 
 QTEST_MAIN(TestEndToEnd)
-#include "station_endtoend_test.moc"
+#include "tst_EndToEnd.moc"

@@ -431,4 +431,4 @@ void TestEvaluation::bracketScanMatchesPlainReading()
 }
 
 QTEST_GUILESS_MAIN(TestEvaluation)
-#include "test_evaluation.moc"
+#include "tst_Evaluation.moc"
