@@ -1,9 +1,7 @@
 #include "DemoFiles.h"
+#include "SettingsFile.h"
 
 #include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -170,28 +168,23 @@ QByteArray CameraScenario()
 
 QByteArray Settings(const QStringList& playlist)
 {
-    QJsonArray weapons;
+    StationSettings settings;
+    settings.Language = "de";
     const std::pair<const char*, int> guns[] = {
         {"Pistole", 350}, {"Gewehr", 900}, {"Laser (ohne Flugzeit)", 0}};
     for (const auto& [name, v0] : guns)
-        weapons.append(QJsonObject{{"name", name}, {"v0", v0}, {"offsetX", 0}, {"offsetY", 0}});
-
-    QJsonArray files;
-    for (const QString& path : playlist)
-        files.append(QJsonObject{{"File", path}});
-
+    {
+        Weapon weapon;
+        weapon.Name = name;
+        weapon.V0 = v0;
+        weapon.UseV0 = v0 > 0;
+        settings.Weapons << weapon;
+    }
+    settings.Playlist = playlist;
     // No camera block beyond its name: the station then keeps the camera it finds and
     // its own thresholds instead of corners that belong to another set-up.
-    const QJsonObject root{
-        {"language", "de"},       {"volumeVideo", 30},
-        {"volumeEffects", 30},    {"continueVideo", true},
-        {"continueAfter", 3.0},   {"atEndOfVideo", true},
-        {"videoFramework", true}, {"flipVideo", false},
-        {"playRate", 4},          {"atStartOfVideo", 0},
-        {"atStartCountdown", 3},  {"weapons", weapons},
-        {"playlist", files},      {"camera", QJsonObject{{"camname", "NoCam"}}},
-    };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    settings.Camera.Name = "NoCam";
+    return SettingsFile::ToJson(settings);
 }
 
 bool Write(const QString& path, const QByteArray& data)
