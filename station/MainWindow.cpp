@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     SetupPlayer();
     SetupShotHandling();
     SetupWeaponsPage();
+    SetupSettingsPage();
     LoadStyleSheet();
 
     // Without a window manager the full-screen request alone changes nothing: cover the screen anyway.
@@ -80,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     QTimer::singleShot(200, this, &MainWindow::FitOffsetView);
 
     RefreshCameraList();
+    LoadSettingsAtStart();
 
     ApplyFrameworkControls();
     ShowPage(PageVideo);
@@ -203,7 +205,9 @@ void MainWindow::on_toolButtonPlayer_clicked()
 
 void MainWindow::on_toolButtonExit_clicked()
 {
-    // Nothing is saved on the way out.
+    // Nothing is saved without asking: changed settings offer Save, Discard or Cancel.
+    if (!ConfirmExit())
+        return;
     CameraTimer.stop();
     QCoreApplication::quit();
 }

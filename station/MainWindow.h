@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include "StationSettings.h"
 #include "player/PlayerMath.h"
 #include "player/TargetDistances.h"
 
@@ -51,7 +52,7 @@ class MainWindow;
 // by tool buttons. Its definitions are split by concern: camera/CameraPage.cpp, camera/Calibration.cpp,
 // WeaponsPage.cpp, player/PlayerControl.cpp, player/PlayerView.cpp, player/DecoderBackEnd.cpp,
 // player/VlcBackEnd.cpp, player/SlideshowHost.cpp, player/ShotHandling.cpp, player/HitList.cpp,
-// player/MediaLibrary.cpp, player/TrainerMode.cpp.
+// player/MediaLibrary.cpp, player/TrainerMode.cpp, SettingsPage.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -96,6 +97,10 @@ private slots:
     void on_radioButtonEnglish_clicked();
     void on_radioButtonFrench_clicked();
     void on_radioButtonSpanish_clicked();
+
+    // SettingsPage.cpp
+    void on_toolButtonSave_clicked();
+    void on_toolButtonOpen_clicked();
 
     // Camera pipeline and camera page
     void TickCameraRead();
@@ -205,6 +210,33 @@ private:
     void OffsetViewMousePress(QObject* object, QMouseEvent* event);
     void AddOffsetShot(const QPointF& p);
     void ClearOffsetShots();
+
+public:
+    // SettingsPage.cpp: the settings file and the settings page.
+    void SetupSettingsPage();
+    // The start's file in the working directory; a missing or broken one leaves the form as it is.
+    void LoadSettingsAtStart();
+    // False when the file was unreadable or broken: then nothing changed (the status bar says which
+    // file was ignored).
+    bool LoadSettings(const QString& path);
+    // Writes atomically; on failure the old file stays and a message box says why.
+    bool SaveSettings(const QString& path);
+    void ApplySettings(const StationSettings& settings);
+    // The settings as a save would write them, with the loaded values for whatever is absent now
+    // (an unplugged camera, playlist files that were missing).
+    StationSettings CurrentSettings() const;
+    // Whether the settings differ from the last loaded or saved file.
+    bool SettingsChanged() const;
+    // On Exit with changed settings: Save, Discard or Cancel. False: stay.
+    bool ConfirmExit();
+    QString SettingsFilePath() const { return SettingsPath; }
+
+private:
+    QString AskSettingsPath(bool save);
+    void RestorePlaylist(const QStringList& files);
+    // Appends a playlist row for a media file; false (and no row) when the file cannot be shown.
+    bool AddPlaylistRow(const QString& path);
+    void ApplyCameraSettings(const StationSettings::CameraBlock& camera);
 
 public:
     // player/PlayerControl.cpp: which media is current and how it is opened, played, paused,
@@ -367,6 +399,13 @@ private:
     QList<QPointF> OffsetShots;
     QGraphicsEllipseItem* OffsetMarker = nullptr;
     QGraphicsLineItem* MeanShotLine = nullptr;
+
+    // SettingsPage.cpp
+    QString SettingsPath;             // the file last loaded or saved; empty: none
+    StationSettings LoadedSettings;   // as last read: what a save keeps for whatever is absent
+    StationSettings SettingsBaseline; // the settings right after the last load or save
+    QVector<bool> PlaylistShown;      // per loaded playlist entry: whether it got a row
+    bool SettingsTracked = false;     // false in a window whose set-up stopped early
 
     // player/PlayerControl.cpp (the only writer of CurrentMedia and Paused)
     QString CurrentMedia;

@@ -185,9 +185,11 @@ StationSettings::CameraBlock ReadCamera(const QJsonObject& object, ValueReader& 
     StationSettings::CameraBlock camera;
     camera.Name = read.String(object, QStringLiteral("camname"), where).value_or(QString());
     camera.LumiThreshold = read.Int(object, QStringLiteral("lumithreshold"), 0, 255, where);
-    camera.MinPix = read.Int(object, QStringLiteral("minpix"), 1, 50, where);
-    camera.MaxPix = read.Int(object, QStringLiteral("maxpix"), 50, 10000, where);
-    camera.MinDist = read.Int(object, QStringLiteral("mindist"), 0, 100, where);
+    // The spot-size and distance thresholds as the library takes them (opening a camera sets
+    // 1, 1000 and 1000), wider than the hidden sliders.
+    camera.MinPix = read.Int(object, QStringLiteral("minpix"), 1, 10000, where);
+    camera.MaxPix = read.Int(object, QStringLiteral("maxpix"), 1, 10000, where);
+    camera.MinDist = read.Int(object, QStringLiteral("mindist"), 0, 10000, where);
     camera.Brightness = read.Double(object, QStringLiteral("brightness"), 0, 100, where);
     camera.Exposure = read.Double(object, QStringLiteral("exposure"), 0, 100, where);
     camera.Delay = read.Int(object, QStringLiteral("delay"), 0, 500, where);

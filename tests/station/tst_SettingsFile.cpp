@@ -247,6 +247,7 @@ void tst_SettingsFile::clamping_data()
     row("offset very negative", R"({"weapons": [{"offsetY": -99999}]})", "offsetY", -SettingsFile::MaxOffset);
     row("lumi 300", R"({"camera": {"lumithreshold": 300}})", "lumithreshold", 255);
     row("minpix 0", R"({"camera": {"minpix": 0}})", "minpix", 1);
+    row("minpix 1000 kept", R"({"camera": {"minpix": 1000}})", "minpix", 1000, false);
     row("maxpix 1e6", R"({"camera": {"maxpix": 1000000}})", "maxpix", 10000);
     row("brightness 150", R"({"camera": {"brightness": 150}})", "brightness", 100);
     row("exposure negative", R"({"camera": {"exposure": -1}})", "exposure", 0);
