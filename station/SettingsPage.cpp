@@ -106,30 +106,21 @@ void MainWindow::ApplySettings(const StationSettings& s)
     ui->horizontalSliderVolume->setValue(s.VolumeVideo);
     ui->horizontalSliderVolumeShot->setValue(s.VolumeEffects);
 
-    // The shot behaviour's options come with the player's shot handling.
-    const auto radio = [this](const char* name) { return findChild<QRadioButton*>(QLatin1String(name)); };
-    const auto check = [](QRadioButton* button, bool checked)
-    {
-        if (button)
-            button->setChecked(checked);
-    };
-    check(radio("radioButtonContinueOnShot"), s.ContinueVideo);
-    check(radio("radioButtonStopOnShot"), !s.ContinueVideo);
-    check(radio("radioButtonContinueAfterCountdown"), s.ContinueAfter > 0);
-    check(radio("radioButtonContinueByShot"), s.ContinueAfter <= 0);
+    ui->radioButtonContinueOnShot->setChecked(s.ContinueVideo);
+    ui->radioButtonStopOnShot->setChecked(!s.ContinueVideo);
+    ui->radioButtonContinueAfterCountdown->setChecked(s.ContinueAfter > 0);
+    ui->radioButtonContinueByShot->setChecked(s.ContinueAfter <= 0);
     // Continuing by shot keeps the countdown time shown, for when the countdown is chosen again.
-    if (auto* time = findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxAutoContinueTime"));
-        time && s.ContinueAfter > 0)
-        time->setValue(s.ContinueAfter);
+    if (s.ContinueAfter > 0)
+        ui->doubleSpinBoxAutoContinueTime->setValue(s.ContinueAfter);
 
     ui->radioButtonStopAtEnd->setChecked(s.AtEndOfVideo);
     ui->radioButtonNextAtEnd->setChecked(!s.AtEndOfVideo);
 
-    check(radio("radioButtonPlayImmediately"), s.AtStartOfVideo == StationSettings::StartImmediately);
-    check(radio("radioButtonStartWithCountdown"), s.AtStartOfVideo == StationSettings::StartWithCountdown);
-    check(radio("radioButtonStartOnShot"), s.AtStartOfVideo == StationSettings::StartOnShot);
-    if (auto* countdown = findChild<QSpinBox*>(QStringLiteral("spinBoxStartCountdownTime")))
-        countdown->setValue(s.AtStartCountdown);
+    ui->radioButtonPlayImmediately->setChecked(s.AtStartOfVideo == StationSettings::StartImmediately);
+    ui->radioButtonStartWithCountdown->setChecked(s.AtStartOfVideo == StationSettings::StartWithCountdown);
+    ui->radioButtonStartOnShot->setChecked(s.AtStartOfVideo == StationSettings::StartOnShot);
+    ui->spinBoxStartCountdownTime->setValue(s.AtStartCountdown);
 
     ui->radioButtonUseOpenCV->setChecked(s.VideoFramework);
     ui->radioButtonUseVLC->setChecked(!s.VideoFramework);
@@ -235,25 +226,17 @@ StationSettings MainWindow::CurrentSettings() const
     s.VolumeVideo = ui->horizontalSliderVolume->value();
     s.VolumeEffects = ui->horizontalSliderVolumeShot->value();
 
-    const auto checked = [this](const char* name, bool fallback)
-    {
-        const auto* button = findChild<QRadioButton*>(QLatin1String(name));
-        return button ? button->isChecked() : fallback;
-    };
-    s.ContinueVideo = checked("radioButtonContinueOnShot", LoadedSettings.ContinueVideo);
-    if (const auto* time = findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxAutoContinueTime")))
-        s.ContinueAfter = checked("radioButtonContinueAfterCountdown", true) ? time->value() : 0.0;
+    s.ContinueVideo = ui->radioButtonContinueOnShot->isChecked();
+    s.ContinueAfter =
+        ui->radioButtonContinueAfterCountdown->isChecked() ? ui->doubleSpinBoxAutoContinueTime->value() : 0.0;
     s.AtEndOfVideo = ui->radioButtonStopAtEnd->isChecked();
     s.VideoFramework = ui->radioButtonUseOpenCV->isChecked();
     s.FlipVideo = ui->checkBoxFlipVideo->isChecked();
     s.PlayRate = ui->horizontalSliderPlayrate->value();
-    if (findChild<QRadioButton*>(QStringLiteral("radioButtonStartOnShot")))
-        s.AtStartOfVideo = checked("radioButtonStartOnShot", false) ? StationSettings::StartOnShot
-                           : checked("radioButtonStartWithCountdown", false)
-                               ? StationSettings::StartWithCountdown
-                               : StationSettings::StartImmediately;
-    if (const auto* countdown = findChild<QSpinBox*>(QStringLiteral("spinBoxStartCountdownTime")))
-        s.AtStartCountdown = countdown->value();
+    s.AtStartOfVideo = ui->radioButtonStartOnShot->isChecked()          ? StationSettings::StartOnShot
+                       : ui->radioButtonStartWithCountdown->isChecked() ? StationSettings::StartWithCountdown
+                                                                        : StationSettings::StartImmediately;
+    s.AtStartCountdown = ui->spinBoxStartCountdownTime->value();
 
     s.Weapons.clear();
     for (int row = 0; row < ui->listWidgetWeapons->count(); ++row)

@@ -8,7 +8,9 @@
 #include "WeaponItem.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMessageBox>
@@ -35,6 +37,10 @@ StationSettings Stored()
     s.VolumeVideo = 12;
     s.VolumeEffects = 77;
     s.AtEndOfVideo = false;
+    s.ContinueVideo = false;
+    s.ContinueAfter = 0; // continue by a shot
+    s.AtStartOfVideo = StationSettings::StartWithCountdown;
+    s.AtStartCountdown = 7;
     s.FlipVideo = true;
     s.PlayRate = 6;
     Weapon pistol;
@@ -156,6 +162,11 @@ void TestSettingsPage::startLoadsTheWorkingDirectorysFile()
     QCOMPARE(Child<QSlider>(window, "horizontalSliderVolume")->value(), 12);
     QCOMPARE(Child<QSlider>(window, "horizontalSliderVolumeShot")->value(), 77);
     QVERIFY(Child<QRadioButton>(window, "radioButtonNextAtEnd")->isChecked());
+    QVERIFY(Child<QRadioButton>(window, "radioButtonStopOnShot")->isChecked());
+    QVERIFY(Child<QRadioButton>(window, "radioButtonContinueByShot")->isChecked());
+    QVERIFY(Child<QRadioButton>(window, "radioButtonStartWithCountdown")->isChecked());
+    QCOMPARE(Child<QSpinBox>(window, "spinBoxStartCountdownTime")->value(), 7);
+    QVERIFY(Child<QCheckBox>(window, "checkBoxFlipVideo")->isChecked());
     QCOMPARE(Child<QSlider>(window, "horizontalSliderPlayrate")->value(), 6);
     QVERIFY(Child<QRadioButton>(window, "radioButtonEnglish")->isChecked());
 
@@ -187,6 +198,8 @@ void TestSettingsPage::saveAndOpenAgain()
         QTRY_VERIFY(Fake->Open);
         Child<QSlider>(window, "horizontalSliderVolume")->setValue(44);
         Child<QRadioButton>(window, "radioButtonUseVLC")->setChecked(true);
+        Child<QDoubleSpinBox>(window, "doubleSpinBoxAutoContinueTime")->setValue(2.5);
+        Child<QRadioButton>(window, "radioButtonContinueAfterCountdown")->setChecked(true);
         QVERIFY(window.SettingsChanged());
         QVERIFY(window.SaveSettings(path));
         QVERIFY(!window.SettingsChanged());
@@ -195,6 +208,7 @@ void TestSettingsPage::saveAndOpenAgain()
         saved = SettingsFile::Read(path).Settings;
         QCOMPARE(saved.VolumeVideo, 44);
         QCOMPARE(saved.VideoFramework, false);
+        QCOMPARE(saved.ContinueAfter, 2.5);
         QCOMPARE(saved.Weapons.size(), 1);
     }
 
