@@ -234,8 +234,6 @@ public:
 private:
     QString AskSettingsPath(bool save);
     void RestorePlaylist(const QStringList& files);
-    // Appends a playlist row for a media file; false (and no row) when the file cannot be shown.
-    bool AddPlaylistRow(const QString& path);
     void ApplyCameraSettings(const StationSettings::CameraBlock& camera);
 
 public:

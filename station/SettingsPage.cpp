@@ -31,6 +31,9 @@ void MainWindow::SetupSettingsPage()
 {
     ui->toolButtonSave->setEnabled(true);
     ui->toolButtonOpen->setEnabled(true);
+    // A playlist emptied by the user lets go of the loaded entries whose files were missing too.
+    connect(ui->pushButtonDeleteItemClearPlaylist, &QAbstractButton::clicked, this,
+            [this] { PlaylistShown.fill(true); });
     // Opening the camera replaces its picture settings and hidden thresholds with its own: that is
     // no change of the user's, so the comparison on Exit takes them over.
     if (Cam)
@@ -155,29 +158,16 @@ void MainWindow::ApplySettings(const StationSettings& s)
 
 void MainWindow::RestorePlaylist(const QStringList& files)
 {
-    auto* playlist = findChild<QListWidget*>(QStringLiteral("listWidgetPlaylist"));
-    // Until there is a playlist to show them in, every entry counts as not shown, so a save keeps them.
-    PlaylistShown = QVector<bool>(files.size(), false);
-    if (!playlist)
-        return;
-
     const QString playing = CurrentMedia;
-    playlist->clear();
+    PlaylistShown = QVector<bool>(files.size(), false);
+    ui->listWidgetPlaylist->clear();
     for (int i = 0; i < files.size(); ++i)
-        PlaylistShown[i] = AddPlaylistRow(files[i]);
+        PlaylistShown[i] = AddToPlaylist(files[i]);
     // The rows are new: no row plays any more. What the player shows is opened again, so that it
     // is the media the hits belong to, whatever restoring the rows did to the player.
     PlaylistRow = -1;
     if (!playing.isEmpty() && ui->stackedWidget->currentIndex() == PageVideo)
         StartMedia(playing, true);
-}
-
-bool MainWindow::AddPlaylistRow(const QString& path)
-{
-    // The media library adds the row with its thumbnail; without it there is nothing to add to.
-    Q_UNUSED(path)
-    qDebug() << "NoNewItem";
-    return false;
 }
 
 void MainWindow::ApplyCameraSettings(const StationSettings::CameraBlock& camera)
@@ -243,11 +233,7 @@ StationSettings MainWindow::CurrentSettings() const
         if (const auto* item = dynamic_cast<const WeaponItem*>(ui->listWidgetWeapons->item(row)))
             s.Weapons << item->Record;
 
-    QStringList rows;
-    if (const auto* playlist = findChild<QListWidget*>(QStringLiteral("listWidgetPlaylist")))
-        for (int row = 0; row < playlist->count(); ++row)
-            rows << PlaylistRowPath(row);
-    s.Playlist = SettingsFile::PlaylistToSave(rows, LoadedSettings.Playlist, PlaylistShown);
+    s.Playlist = SettingsFile::PlaylistToSave(PlaylistPaths(), LoadedSettings.Playlist, PlaylistShown);
 
     std::optional<StationSettings::CameraBlock> present;
     if (Cam && Revar && Cam->CameraIndex >= 0 && ui->comboBoxCamera->isEnabled())

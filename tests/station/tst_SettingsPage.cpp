@@ -156,7 +156,9 @@ void TestSettingsPage::startWithoutFile()
 
 void TestSettingsPage::startLoadsTheWorkingDirectorysFile()
 {
-    QVERIFY(SettingsFile::Write(Dir.filePath(QStringLiteral("ORKAVideo.avd")), Stored()));
+    StationSettings stored = Stored();
+    stored.Playlist << QStringLiteral("/nowhere/b.png");
+    QVERIFY(SettingsFile::Write(Dir.filePath(QStringLiteral("ORKAVideo.avd")), stored));
     MainWindow window(nullptr, LibDir());
     QCOMPARE(window.SettingsFilePath(), QStringLiteral("ORKAVideo.avd"));
     QCOMPARE(Child<QSlider>(window, "horizontalSliderVolume")->value(), 12);
@@ -186,6 +188,15 @@ void TestSettingsPage::startLoadsTheWorkingDirectorysFile()
     QCOMPARE(Fake->CornerX[3], 630.0);
     QCOMPARE(Fake->CornerY[1], 22.0);
     QVERIFY(!window.SettingsChanged());
+
+    // The playlist: missing files have no row, yet stay in a save; emptying the list drops them.
+    QListWidget* playlist = Child<QListWidget>(window, "listWidgetPlaylist");
+    QCOMPARE(playlist->count(), 0);
+    QCOMPARE(window.CurrentSettings().Playlist, stored.Playlist);
+    QVERIFY(!window.SettingsChanged());
+    Child<QAbstractButton>(window, "pushButtonDeleteItemClearPlaylist")->click();
+    QVERIFY(window.CurrentSettings().Playlist.isEmpty());
+    QVERIFY(window.SettingsChanged());
 }
 
 void TestSettingsPage::saveAndOpenAgain()
