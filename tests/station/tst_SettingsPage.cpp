@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -156,8 +157,12 @@ void TestSettingsPage::startWithoutFile()
 
 void TestSettingsPage::startLoadsTheWorkingDirectorysFile()
 {
-    StationSettings stored = Stored();
-    stored.Playlist << QStringLiteral("/nowhere/b.png");
+    const QString picture = Dir.filePath(QStringLiteral("pic.png"));
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    StationSettings stored = Stored(); // its playlist starts with a missing file
+    stored.Playlist << picture << QStringLiteral("/nowhere/b.png");
     QVERIFY(SettingsFile::Write(Dir.filePath(QStringLiteral("ORKAVideo.avd")), stored));
     MainWindow window(nullptr, LibDir());
     QCOMPARE(window.SettingsFilePath(), QStringLiteral("ORKAVideo.avd"));
@@ -191,7 +196,8 @@ void TestSettingsPage::startLoadsTheWorkingDirectorysFile()
 
     // The playlist: missing files have no row, yet stay in a save; emptying the list drops them.
     QListWidget* playlist = Child<QListWidget>(window, "listWidgetPlaylist");
-    QCOMPARE(playlist->count(), 0);
+    QCOMPARE(playlist->count(), 1);
+    QCOMPARE(window.PlaylistRowPath(0), picture);
     QCOMPARE(window.CurrentSettings().Playlist, stored.Playlist);
     QVERIFY(!window.SettingsChanged());
     Child<QAbstractButton>(window, "pushButtonDeleteItemClearPlaylist")->click();
