@@ -5,34 +5,16 @@
 
 #include "ImageLabel.h"
 
+#include "FakeVidoraControl.h"
+
 #include <QLabel>
-#include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace
 {
 const char* const Logo = ":Gui/Img/OrkaVideo.png";
-
-// Steering of the scripted decoder the station loads from the same folder.
-struct ScriptedVidora
-{
-    ScriptedVidora() : Library(QStringLiteral(SCRIPTED_LIBS_DIR "/Vidora"))
-    {
-        Library.load();
-        SetFile = reinterpret_cast<decltype(SetFile)>(Library.resolve("ScriptedSetFile"));
-        Opens = reinterpret_cast<decltype(Opens)>(Library.resolve("ScriptedOpens"));
-        Fills = reinterpret_cast<decltype(Fills)>(Library.resolve("ScriptedFills"));
-        LargestFill = reinterpret_cast<decltype(LargestFill)>(Library.resolve("ScriptedLargestFill"));
-    }
-    bool Ready() const { return SetFile && Opens && Fills && LargestFill; }
-
-    QLibrary Library;
-    void (*SetFile)(double, double, double, double, int) = nullptr;
-    int (*Opens)() = nullptr;
-    int (*Fills)() = nullptr;
-    long long (*LargestFill)() = nullptr;
-};
+const QString Libs = QStringLiteral(FAKE_LIBS_DIR "/complete");
 } // namespace
 
 class tst_PlayerDecoderFaults : public QObject
@@ -49,19 +31,19 @@ private slots:
     void playingToTheEndReopensOnce();
 
 private:
-    ScriptedVidora Fake;
+    FakeVidoraControl Fake{Libs};
     std::unique_ptr<MainWindow> Window;
 };
 
 void tst_PlayerDecoderFaults::initTestCase()
 {
-    QVERIFY2(Fake.Ready(), qPrintable(Fake.Library.errorString()));
+    QVERIFY2(Fake.Loaded, qPrintable(Fake.ErrorString()));
 }
 
 void tst_PlayerDecoderFaults::init()
 {
     Fake.SetFile(320, 240, 25, 100, 100);
-    Window = std::make_unique<MainWindow>(nullptr, QStringLiteral(SCRIPTED_LIBS_DIR));
+    Window = std::make_unique<MainWindow>(nullptr, Libs);
     QTRY_VERIFY(!Window->findChild<QWidget*>("pushButtonPlayPause")->isEnabled());
 }
 
