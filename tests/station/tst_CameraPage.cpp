@@ -3,6 +3,7 @@
 
 #include "FakeRevarControl.h"
 #include "MainWindow.h"
+#include "WidgetLookup.h"
 #include "revar/Revar.h"
 
 #include <QAbstractButton>
@@ -73,10 +74,7 @@ private slots:
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
     {
-        T* child = window.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
+        return RequireChild<T>(window, name);
     }
 
     FakeRevarControl Fake{LibDir()};

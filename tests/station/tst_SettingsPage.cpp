@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "SettingsFile.h"
 #include "WeaponItem.h"
+#include "WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -107,10 +108,7 @@ private slots:
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
     {
-        T* child = window.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
+        return RequireChild<T>(window, name);
     }
 
     FakeRevarControl Fake{LibDir()};

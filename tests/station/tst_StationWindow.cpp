@@ -3,6 +3,7 @@
 
 #include "FakeRevarControl.h"
 #include "MainWindow.h"
+#include "WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,10 +65,7 @@ private slots:
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
     {
-        T* child = window.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
+        return RequireChild<T>(window, name);
     }
     // Whether the camera keeps converting pictures with the given buffer function.
     bool Converts(FakeRevarControl& fake, const char* bufferFunction);

@@ -5,6 +5,7 @@
 #include "FakeRevarControl.h"
 #include "MainWindow.h"
 #include "WeaponItem.h"
+#include "WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QGraphicsEllipseItem>
@@ -58,10 +59,7 @@ private slots:
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
     {
-        T* child = window.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
+        return RequireChild<T>(window, name);
     }
     static Weapon& Record(MainWindow& window, int row)
     {

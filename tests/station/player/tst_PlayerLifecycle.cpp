@@ -2,6 +2,7 @@
 // media, presentation mode and keys, page changes, and that the frame on screen and the position
 // agree through seeking. The slideshow in the station with a faulty file.
 
+#include "../WidgetLookup.h"
 #include "MainWindow.h"
 #include "player/VidoraLibrary.h"
 
@@ -60,13 +61,7 @@ private slots:
     void pictureRectFollowsTheSurface();
 
 private:
-    template <class T> T* Child(const char* name)
-    {
-        T* child = Window->findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
-    }
+    template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
     // Frame number of the picture on labelImageViewer, -1 when it shows none of the clip's frames.
     int ShownFrame();
     int Position() const { return int(Vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames)); }

@@ -3,6 +3,7 @@
 // countdown, the start modes, the hit list with its review, and that nothing a trainer does during
 // a shot's handling leaves the player inconsistent.
 
+#include "../WidgetLookup.h"
 #include "MainWindow.h"
 #include "player/Hit.h"
 #include "player/VidoraLibrary.h"
@@ -61,13 +62,7 @@ private slots:
     void delayLabel();
 
 private:
-    template <class T> T* Child(const char* name)
-    {
-        T* child = Window->findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
-    }
+    template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
     int ShownFrame();
     int Position() const { return int(Vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames)); }
     QString WritePicture(const QString& name);

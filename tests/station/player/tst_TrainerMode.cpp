@@ -1,6 +1,7 @@
 // Trainer mode on two screens: the picture frame goes to the primary screen and the window with
 // the live preview to the other, and back; the calibration pattern reaches the primary screen.
 
+#include "../WidgetLookup.h"
 #include "MainWindow.h"
 #include "player/ScreenshotThread.h"
 
@@ -30,13 +31,7 @@ private slots:
     void grabsThePrimaryScreen();
 
 private:
-    template <class T> T* Child(const char* name)
-    {
-        T* child = Window->findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
-    }
+    template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
     void Toggle() { QTest::mouseClick(Child<QAbstractButton>("pushButtonTrainerModus"), Qt::LeftButton); }
     static QScreen* ScreenOf(QWidget* widget)
     {
