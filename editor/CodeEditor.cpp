@@ -2,6 +2,7 @@
 
 #include "GCodeSyntaxHighlighter.h"
 #include "LineNumberArea.h"
+#include "ScriptFile.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -250,19 +251,14 @@ void CodeEditor::dropEvent(QDropEvent* event)
     if (path.isEmpty() || !path.endsWith(QLatin1String(".dia"), Qt::CaseInsensitive))
         return;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString script;
+    if (!ScriptFile::Read(path, &script))
         return;
-    QByteArray bytes = file.readAll();
-    file.close();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
 
     if (mayReplaceText && !mayReplaceText())
         return;
 
-    setScript(QString::fromUtf8(bytes));
+    setScript(script);
     // Freshly loaded from disk: nothing to save yet.
     document()->setModified(false);
     emit OpenedFile(path);

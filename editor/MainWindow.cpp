@@ -6,9 +6,11 @@
 #include "Lexer.h"
 #include "Variables.h"
 
+#include "ScriptFile.h"
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -291,26 +293,17 @@ bool MainWindow::OpenFile(const QString& fileName)
 
 bool MainWindow::readScript(const QString& fileName)
 {
-    QFile file(fileName);
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read)
+    QString script;
+    QString reason;
+    if (!ScriptFile::Read(fileName, &script, &reason))
     {
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-    }
-    if (!read)
-    {
-        qDebug() << "Kann nicht öffnen" << fileName << file.errorString();
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The script %1 could not be opened:\n%2")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        qDebug() << "Kann nicht öffnen" << fileName << reason;
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("The script %1 could not be opened:\n%2").arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    form->plainTextEditCodeEdit->setScript(QString::fromUtf8(bytes));
+    form->plainTextEditCodeEdit->setScript(script);
     form->plainTextEditCodeEdit->document()->setModified(false);
     return true;
 }

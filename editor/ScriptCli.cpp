@@ -1,6 +1,7 @@
 #include "ScriptCli.h"
 
 #include "Lexer.h"
+#include "ScriptFile.h"
 #include "Variables.h"
 
 #include <QCommandLineOption>
@@ -203,25 +204,13 @@ int ScriptCli::Main(const QStringList& Arguments)
 
 bool ScriptCli::ReadScript(const QString& File, QString* Text)
 {
-    QFile file(File);
-    if (!file.open(QIODevice::ReadOnly))
+    QString reason;
+    if (!ScriptFile::Read(File, Text, &reason))
     {
-        Err() << "orkaslide: cannot read " << File << ": " << file.errorString() << '\n';
+        Err() << "orkaslide: cannot read " << File << ": " << reason << '\n';
         Err().flush();
         return false;
     }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-    {
-        Err() << "orkaslide: cannot read " << File << ": " << file.errorString() << '\n';
-        Err().flush();
-        return false;
-    }
-    // The script ends at the first NUL byte.
-    const int nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    *Text = QString::fromUtf8(data);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "ScriptFile.h"
 #include "SlideshowPlayer.h"
 
 #include <QDebug>
@@ -32,18 +33,14 @@ void MainWindow::LoadSlideshow(const QString& path)
 {
     const QFileInfo info(path);
     SlideshowPlayerObject->SetFolder(info.absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString reason;
+    if (!ScriptFile::Read(path, &SlideshowPlayerObject->ScriptText, &reason))
     {
         // Never the show that was loaded before under this file's name: an unreadable file is an
         // empty show.
-        qDebug().noquote() << "Cannot read slideshow" << path << file.errorString();
+        qDebug().noquote() << "Cannot read slideshow" << path << reason;
         SlideshowPlayerObject->ScriptText.clear();
-        return;
     }
-    const QByteArray bytes = file.readAll();
-    const int end = bytes.indexOf('\0');
-    SlideshowPlayerObject->ScriptText = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
 }
 
 QImage MainWindow::SlideshowPreviewImage() const
