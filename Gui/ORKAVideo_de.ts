@@ -337,5 +337,71 @@
         <source>nächstes Video Abspielen</source>
         <translation>nächstes Video Abspielen</translation>
     </message>
+    <message>
+        <source>Trainer-Modus</source>
+        <translation>Trainer-Modus</translation>
+    </message>
+    <message>
+        <source>Trainer Modus starten</source>
+        <translation>Trainer Modus starten</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+    <message>
+        <source>Element löschen</source>
+        <translation>Element löschen</translation>
+    </message>
+    <message>
+        <source>Liste leeren</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>Trainer Modus beenden</source>
+        <translation>Trainer Modus beenden</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 kann nicht gelesen werden: %2</source>
+        <translation>Einstellungsdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 ist beschädigt und wurde ignoriert (%2).</source>
+        <translation>Einstellungsdatei %1 ist beschädigt und wurde ignoriert (%2).</translation>
+    </message>
+    <message>
+        <source>Einstellungen aus %1 geladen; %2 ungültige Werte wurden korrigiert oder übergangen.</source>
+        <translation>Einstellungen aus %1 geladen; %2 ungültige Werte wurden korrigiert oder übergangen.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden.
+%1
+%2
+Die bisherige Datei ist unverändert.</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.
+%1
+%2
+Die bisherige Datei ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Einstellungen gespeichert: %1</source>
+        <translation>Einstellungen gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden geändert. Sollen sie vor dem Beenden gespeichert werden?</source>
+        <translation>Die Einstellungen wurden geändert. Sollen sie vor dem Beenden gespeichert werden?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
+        <translation>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</translation>
+    </message>
 </context>
 </TS>

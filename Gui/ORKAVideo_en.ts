@@ -337,5 +337,71 @@
         <source>nächstes Video Abspielen</source>
         <translation>Play next video</translation>
     </message>
+    <message>
+        <source>Trainer-Modus</source>
+        <translation>Trainer mode</translation>
+    </message>
+    <message>
+        <source>Trainer Modus starten</source>
+        <translation>Start trainer mode</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Playlist</translation>
+    </message>
+    <message>
+        <source>Element löschen</source>
+        <translation>Delete item</translation>
+    </message>
+    <message>
+        <source>Liste leeren</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>Trainer Modus beenden</source>
+        <translation>Stop trainer mode</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 kann nicht gelesen werden: %2</source>
+        <translation>Settings file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 ist beschädigt und wurde ignoriert (%2).</source>
+        <translation>Settings file %1 is damaged and was ignored (%2).</translation>
+    </message>
+    <message>
+        <source>Einstellungen aus %1 geladen; %2 ungültige Werte wurden korrigiert oder übergangen.</source>
+        <translation>Settings loaded from %1; %2 invalid values were corrected or skipped.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden.
+%1
+%2
+Die bisherige Datei ist unverändert.</source>
+        <translation>The settings could not be saved.
+%1
+%2
+The previous file is unchanged.</translation>
+    </message>
+    <message>
+        <source>Einstellungen gespeichert: %1</source>
+        <translation>Settings saved: %1</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden geändert. Sollen sie vor dem Beenden gespeichert werden?</source>
+        <translation>The settings have changed. Save them before exiting?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
+        <translation>The settings have changed since they were last loaded or saved. Save them to %1 before exiting?</translation>
+    </message>
 </context>
 </TS>

@@ -337,5 +337,71 @@
         <source>nächstes Video Abspielen</source>
         <translation>Reproducir el siguiente vídeo</translation>
     </message>
+    <message>
+        <source>Trainer-Modus</source>
+        <translation>Modo instructor</translation>
+    </message>
+    <message>
+        <source>Trainer Modus starten</source>
+        <translation>Iniciar modo instructor</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Lista de reproducción</translation>
+    </message>
+    <message>
+        <source>Element löschen</source>
+        <translation>Eliminar elemento</translation>
+    </message>
+    <message>
+        <source>Liste leeren</source>
+        <translation>Vaciar lista</translation>
+    </message>
+    <message>
+        <source>Trainer Modus beenden</source>
+        <translation>Salir del modo instructor</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 kann nicht gelesen werden: %2</source>
+        <translation>No se puede leer el archivo de configuración %1: %2</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 ist beschädigt und wurde ignoriert (%2).</source>
+        <translation>El archivo de configuración %1 está dañado y se ha ignorado (%2).</translation>
+    </message>
+    <message>
+        <source>Einstellungen aus %1 geladen; %2 ungültige Werte wurden korrigiert oder übergangen.</source>
+        <translation>Configuración cargada de %1; %2 valores no válidos se corrigieron u omitieron.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden.
+%1
+%2
+Die bisherige Datei ist unverändert.</source>
+        <translation>No se pudo guardar la configuración.
+%1
+%2
+El archivo anterior no ha cambiado.</translation>
+    </message>
+    <message>
+        <source>Einstellungen gespeichert: %1</source>
+        <translation>Configuración guardada: %1</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden geändert. Sollen sie vor dem Beenden gespeichert werden?</source>
+        <translation>La configuración ha cambiado. ¿Guardarla antes de salir?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
+        <translation>La configuración ha cambiado desde la última carga o guardado. ¿Guardarla en %1 antes de salir?</translation>
+    </message>
 </context>
 </TS>

@@ -5,7 +5,7 @@
     <name>MainWindow</name>
     <message>
         <source>Verhalten bei Schuss</source>
-        <translation>Lors d'un tir</translation>
+        <translation>Lors d&apos;un tir</translation>
     </message>
     <message>
         <source>Video weiter abspielen (Auswertung am Ende)</source>
@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Fortsetzten durch Schuss ins Bild</source>
-        <translation>reprendre par un tir dans l'image</translation>
+        <translation>reprendre par un tir dans l&apos;image</translation>
     </message>
     <message>
         <source>Am Anfang eines Videos</source>
-        <translation>Au début d'une vidéo</translation>
+        <translation>Au début d&apos;une vidéo</translation>
     </message>
     <message>
         <source>Direkt abspielen</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>warten auf Schuss ins Bild</source>
-        <translation>attendre un tir dans l'image</translation>
+        <translation>attendre un tir dans l&apos;image</translation>
     </message>
     <message>
         <source>Ziele</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>DeleteWeapon</source>
-        <translation>Supprimer l'arme</translation>
+        <translation>Supprimer l&apos;arme</translation>
     </message>
     <message>
         <source>Offset</source>
@@ -336,6 +336,72 @@
     <message>
         <source>nächstes Video Abspielen</source>
         <translation>Lire la vidéo suivante</translation>
+    </message>
+    <message>
+        <source>Trainer-Modus</source>
+        <translation>Mode formateur</translation>
+    </message>
+    <message>
+        <source>Trainer Modus starten</source>
+        <translation>Démarrer le mode formateur</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Dossiers</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Liste de lecture</translation>
+    </message>
+    <message>
+        <source>Element löschen</source>
+        <translation>Supprimer l&apos;élément</translation>
+    </message>
+    <message>
+        <source>Liste leeren</source>
+        <translation>Vider la liste</translation>
+    </message>
+    <message>
+        <source>Trainer Modus beenden</source>
+        <translation>Quitter le mode formateur</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 kann nicht gelesen werden: %2</source>
+        <translation>Le fichier de paramètres %1 ne peut pas être lu : %2</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei %1 ist beschädigt und wurde ignoriert (%2).</source>
+        <translation>Le fichier de paramètres %1 est endommagé et a été ignoré (%2).</translation>
+    </message>
+    <message>
+        <source>Einstellungen aus %1 geladen; %2 ungültige Werte wurden korrigiert oder übergangen.</source>
+        <translation>Paramètres chargés depuis %1 ; %2 valeurs invalides ont été corrigées ou ignorées.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden.
+%1
+%2
+Die bisherige Datei ist unverändert.</source>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés.
+%1
+%2
+Le fichier précédent est inchangé.</translation>
+    </message>
+    <message>
+        <source>Einstellungen gespeichert: %1</source>
+        <translation>Paramètres enregistrés : %1</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden geändert. Sollen sie vor dem Beenden gespeichert werden?</source>
+        <translation>Les paramètres ont été modifiés. Faut-il les enregistrer avant de quitter ?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
+        <translation>Les paramètres ont été modifiés depuis le dernier chargement ou enregistrement. Faut-il les enregistrer dans %1 avant de quitter ?</translation>
     </message>
 </context>
 </TS>
