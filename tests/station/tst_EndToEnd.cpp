@@ -1,10 +1,15 @@
 // The station on its real libraries with the simulated camera projecting the real screen: it
 // starts, shows the simulator, finds the projection corners automatically from its own window
 // really going black and white, proposes a brightness threshold the projected picture stays below,
-// and turns the scenario's laser pulses into shots at their screen points.
+// and turns the scenario's laser pulses into shots at their screen points: hits at the media time
+// the flight and the camera delay give, the player paused on the hit's frame in stop-on-shot mode,
+// and that frame shown again by the review of each hit.
 
 #include "MainWindow.h"
 #include "player/Hit.h"
+#include "player/VidoraLibrary.h"
+
+#include "ImageLabel.h"
 
 #include "TestVideos.h"
 
@@ -21,6 +26,7 @@
 #include <QLibrary>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
@@ -62,6 +68,24 @@ double Distance(const QPointF& a, const QPointF& b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
+
+// The number of the grey-level frame in a picture, read along the row `row`.
+int FrameNumberAtRow(const QImage& picture, int row)
+{
+    if (picture.isNull() || row < 1 || row + 2 > picture.height())
+        return -1;
+    const QImage strip = picture.copy(0, row - 1, picture.width(), 3).convertToFormat(QImage::Format_RGB888);
+    return TestVideos::FrameNumberOf(strip.constBits(), strip.width(), strip.height());
+}
+
+// What the player held at the moment a hit was listed: the decoder's position (frames read), the
+// frame on the picture surface and whether playback was paused.
+struct PlayerAtHit
+{
+    int Position = -1;
+    int ShownFrame = -1;
+    bool Paused = false;
+};
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -89,7 +113,7 @@ void TestEndToEnd::initTestCase()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
     QTextStream out(&file);
     out << "# t_ms x y duration_ms\n";
-    for (int k = 0; k < 80; ++k)
+    for (int k = 0; k < 140; ++k)
     {
         const double fx = 0.1 + 0.8 * ((k * 5) % 13) / 12.0;
         const double fy = 0.1 + 0.8 * ((k * 7) % 11) / 10.0;
@@ -223,6 +247,19 @@ void TestEndToEnd::calibratesAndDeliversShots()
             onPicture.append(shot);
     QVERIFY2(onPicture.size() >= 3, "too few pulses left on the picture");
     auto* hits = window.findChild<QListWidget*>(QStringLiteral("listWidgetHits"));
+    // The hit's line is added after the time was taken (and, in stop mode, after the seek back):
+    // the player's state at that moment tells which frame the station took, whatever the load.
+    VidoraLibrary vidora;
+    QVERIFY2(vidora.Load(), qPrintable(vidora.ErrorString()));
+    auto* surface = window.findChild<ImageLabel*>(QStringLiteral("labelImageViewer"));
+    QList<PlayerAtHit> atHit;
+    connect(hits->model(), &QAbstractItemModel::rowsInserted, this,
+            [&]
+            {
+                const QImage shown = surface->SourcePixmap.toImage();
+                atHit.append({int(vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames)),
+                              FrameNumberAtRow(shown, shown.height() / 2), window.IsPaused()});
+            });
     const auto hitAt = [&](const ScenarioShot& shot) -> const Hit*
     {
         for (int row = 0; row < hits->count(); ++row)
@@ -248,6 +285,81 @@ void TestEndToEnd::calibratesAndDeliversShots()
         // Shifted back in time: no grab of a later picture.
         QVERIFY(!hit->HasScreenshot());
         previous = hit->TimeMs;
+    }
+    // One frame (40 ms) before the frame the decoder had reached when the shot arrived.
+    QCOMPARE(atHit.size(), hits->count());
+    for (int row = 0; row < hits->count(); ++row)
+        QCOMPARE(window.HitOfRow(row)->TimeMs, qint64(atHit[row].Position - 1) * 40);
+
+    // Stop on shot, 25 m at 800 m/s (31 ms) seen 120 ms late: each hit lies 89 ms back, three
+    // frames before the decoder's position, and the player pauses there; the next pulse continues.
+    window.findChild<QRadioButton*>(QStringLiteral("radioButtonStopOnShot"))->setChecked(true);
+    window.findChild<QRadioButton*>(QStringLiteral("radioButtonContinueByShot"))->setChecked(true);
+    window.findChild<QSpinBox*>(QStringLiteral("spinBoxTargetDist"))->setValue(25);
+    window.findChild<QGroupBox*>(QStringLiteral("groupBoxV0"))->setChecked(true);
+    window.findChild<QSpinBox*>(QStringLiteral("spinBoxV0"))->setValue(800);
+    window.findChild<QSpinBox*>(QStringLiteral("spinBoxCamDelay"))->setValue(120);
+    QCOMPARE(window.FlightTimeMs(), 31);
+    window.ClearHitList();
+    atHit.clear();
+    window.StartMedia(clip, true);
+    window.PlayPause();
+    QVERIFY(window.AcceptsShots());
+    // Every other pulse on the picture continues playback: three hits take about six pulses.
+    const int stopping = int(sinceStart.elapsed()) + 100;
+    const int pulsesLeft = int(std::count_if(
+        Scenario.begin(), Scenario.end(),
+        [&](const ScenarioShot& shot)
+        { return shot.TimeMs > stopping && picture.adjusted(6, 6, -6, -6).contains(shot.Point.toPoint()); }));
+    QVERIFY2(pulsesLeft >= 8, "too few pulses left on the picture for stop-on-shot");
+    QVERIFY2(QTest::qWaitFor([&] { return hits->count() >= 3; }, Scenario.last().TimeMs - stopping + 20000),
+             qPrintable(QStringLiteral("%1 hits in stop-on-shot mode").arg(hits->count())));
+    QCOMPARE(atHit.size(), hits->count());
+    for (int row = 0; row < hits->count(); ++row)
+    {
+        const Hit* hit = window.HitOfRow(row);
+        const PlayerAtHit& state = atHit[row];
+        QVERIFY(!hit->HasScreenshot());
+        QVERIFY2(state.Paused, qPrintable(QString::number(row)));
+        // Paused back on the hit's frame: the decoder positioned on it, the frame before it shown
+        // (a position counts the frames read; the first frame is shown from position 1).
+        QCOMPARE(std::max(1, int(hit->TimeMs / 40)), state.Position);
+        QCOMPARE(state.ShownFrame, state.Position - 1);
+        QCOMPARE(hit->MediaPath, clip);
+    }
+
+    // The review of each hit shows its frame again, on the screen too, with the marker at the
+    // hit's point. Pulses may still arrive: the review takes no shots.
+    for (int row = 0; row < hits->count(); ++row)
+    {
+        const Hit* hit = window.HitOfRow(row);
+        QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
+                          hits->visualItemRect(hits->item(row)).center());
+        QVERIFY(window.ShownHit() == hit);
+        QVERIFY(window.IsPaused());
+        QVERIFY(!window.AcceptsShots());
+        const int frame = std::max(1, int(hit->TimeMs / 40)) - 1;
+        const QImage source = surface->SourcePixmap.toImage();
+        QCOMPARE(FrameNumberAtRow(source, source.height() / 2), frame);
+
+        auto* marker = window.findChild<QLabel*>(QStringLiteral("HitMarker"));
+        QVERIFY(marker->isVisible());
+        const QRect shownPicture = window.PictureRect();
+        const QPointF hitPoint(hit->RelX * shownPicture.width() + shownPicture.left(),
+                               hit->RelY * shownPicture.height() + shownPicture.top());
+        QVERIFY(Distance(QRectF(marker->geometry()).center(), hitPoint) <= 2.0);
+
+        // Read the screen along a row away from the marker.
+        surface->repaint();
+        const QImage screen = QGuiApplication::primaryScreen()
+                                  ->grabWindow(0, shownPicture.x(), shownPicture.y(), shownPicture.width(),
+                                               shownPicture.height())
+                                  .toImage();
+        const int row20 = screen.height() / 5;
+        const int row80 = screen.height() * 4 / 5;
+        const int markerRow = int(hitPoint.y()) - shownPicture.top();
+        const int clearRow = std::abs(markerRow - row20) > std::abs(markerRow - row80) ? row20 : row80;
+        QCOMPARE(FrameNumberAtRow(screen, clearRow), frame);
     }
 }
 
