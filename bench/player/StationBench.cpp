@@ -1,0 +1,50 @@
+#include "StationBench.h"
+
+#include "MainWindow.h"
+
+#include "ImageLabel.h"
+#include "TestVideos.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace StationBench
+{
+
+void Print(const QString& name, double value)
+{
+    std::printf("%s %.2f\n", qPrintable(name), value);
+    std::fflush(stdout);
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t i = std::min(values.size() - 1, size_t(std::ceil(p * values.size())) - 1);
+    return values[i];
+}
+
+void Wait(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int ShownFrame(const MainWindow& window)
+{
+    const QPixmap& shown = window.findChild<ImageLabel*>("labelImageViewer")->SourcePixmap;
+    const QImage image =
+        shown.copy(0, shown.height() / 2, shown.width(), 1).toImage().convertToFormat(QImage::Format_RGB888);
+    return image.isNull() ? -1 : TestVideos::FrameNumberOf(image.constBits(), image.width(), image.height());
+}
+
+} // namespace StationBench

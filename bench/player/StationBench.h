@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class MainWindow;
+
+// What the station's benchmarks share: their figure lines, percentiles, an event-processing wait
+// and the frame number the player shows.
+namespace StationBench
+{
+// Prints one "name value" figure line (two decimals) and flushes it.
+void Print(const QString& name, double value);
+
+// The value below which a share p (0 to 1) of the values lies; 0 without values.
+double Percentile(std::vector<double> values, double p);
+
+// Processes events for ms milliseconds.
+void Wait(int ms);
+
+// The number of the test-video frame the player's picture shows, or -1.
+int ShownFrame(const MainWindow& window);
+} // namespace StationBench
