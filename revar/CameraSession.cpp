@@ -117,8 +117,10 @@ int CameraSession::OpenDevice(int index, int width, int height)
         }
         if (width != 640 || height != 480)
             RevarLog::Info("the simulator gives 640 x 480, not %d x %d", width, height);
+        std::vector<ScenarioLamp> lamps;
+        std::vector<ScenarioShot> shots = SimulatorScenario::Load(scenario, &lamps);
         return Open(
-            std::make_unique<SimulatedCamera>(SimulatorScenario::Load(scenario), SimulatorProjectsScreen()));
+            std::make_unique<SimulatedCamera>(std::move(shots), SimulatorProjectsScreen(), std::move(lamps)));
     }
 
     // The list the caller counted from, unless it was never made or cannot hold the index.

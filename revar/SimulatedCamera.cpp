@@ -22,6 +22,8 @@ constexpr double NoiseSigma = 2.5;
 constexpr double SpotRedLevel = 700;
 constexpr double SpotGreenLevel = 160;
 constexpr double SpotBlueLevel = 140;
+// A lamp is white and far brighter than the projection: its disc clips on every channel.
+constexpr double LampLevel = 600;
 
 // Brightness falls off toward the picture's border (lens vignetting, projector hot spot): 1 in the
 // centre, 0 in the corners of the picture.
@@ -57,8 +59,9 @@ cv::Matx33d ScreenToCamera(cv::Size screen)
 }
 } // namespace
 
-SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario, bool projectScreen)
-    : m_shots(std::move(scenario)), m_screenToCamera(ScreenToCamera(m_screenSize))
+SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario, bool projectScreen,
+                                 std::vector<ScenarioLamp> lamps)
+    : m_shots(std::move(scenario)), m_lamps(std::move(lamps)), m_screenToCamera(ScreenToCamera(m_screenSize))
 {
     // Share of every pixel that the projected quadrilateral covers, sampled finely along its edges.
     cv::Point2d normals[4];
@@ -115,7 +118,7 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario, bool projec
     if (projectScreen)
         m_projection = std::make_unique<ScreenProjection>(Corners, Background(Screen::Black),
                                                           Background(Screen::White), FramePeriodMs);
-    RevarLog::Info("simulated camera opened with %zu shots", m_shots.size());
+    RevarLog::Info("simulated camera opened with %zu shots and %zu lamps", m_shots.size(), m_lamps.size());
     // The scenario's clock starts now that the camera is ready.
     m_start = std::chrono::steady_clock::now();
 }
@@ -216,9 +219,7 @@ void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour
     const double taken = frameNumber * FramePeriodMs;
     if (RenderScreen(grey, colour))
     {
-        for (const ScenarioShot& shot : m_shots)
-            if (shot.timeMs < taken && shot.timeMs + shot.durationMs > taken - FramePeriodMs)
-                DrawSpot(CameraPoint(cv::Point2d(shot.x, shot.y)), grey, colour);
+        DrawLights(taken, grey, colour);
         return;
     }
     const cv::Mat& background = Background(ScreenAt(taken));
@@ -231,20 +232,29 @@ void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour
     for (size_t i = 0; i < count; ++i)
         g[i] = uint8_t(std::clamp(int(b[i]) + int(n[i]), 0, 255));
     cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
-
-    // A pulse shows in every frame whose exposure it overlaps.
-    for (const ScenarioShot& shot : m_shots)
-        if (shot.timeMs < taken && shot.timeMs + shot.durationMs > taken - FramePeriodMs)
-            DrawSpot(CameraPoint(cv::Point2d(shot.x, shot.y)), grey, colour);
+    DrawLights(taken, grey, colour);
 }
 
-void SimulatedCamera::DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour)
+void SimulatedCamera::DrawLights(double taken, cv::Mat& grey, cv::Mat& colour)
+{
+    static constexpr double lamp[3] = {LampLevel, LampLevel, LampLevel};
+    for (const ScenarioLamp& l : m_lamps)
+        DrawDisc(cv::Point2d(l.x, l.y), l.radius, lamp, grey, colour);
+    // A pulse shows in every frame whose exposure it overlaps.
+    static constexpr double spot[3] = {SpotBlueLevel, SpotGreenLevel, SpotRedLevel};
+    for (const ScenarioShot& shot : m_shots)
+        if (shot.timeMs < taken && shot.timeMs + shot.durationMs > taken - FramePeriodMs)
+            DrawDisc(CameraPoint(cv::Point2d(shot.x, shot.y)), SpotRadius, spot, grey, colour);
+}
+
+void SimulatedCamera::DrawDisc(cv::Point2d centre, double radius, const double (&levels)[3], cv::Mat& grey,
+                               cv::Mat& colour)
 {
     constexpr int Sub = 8;
-    const int x0 = std::max(0, int(std::floor(centre.x - SpotRadius - 1)));
-    const int x1 = std::min(Width - 1, int(std::ceil(centre.x + SpotRadius + 1)));
-    const int y0 = std::max(0, int(std::floor(centre.y - SpotRadius - 1)));
-    const int y1 = std::min(Height - 1, int(std::ceil(centre.y + SpotRadius + 1)));
+    const int x0 = std::max(0, int(std::floor(centre.x - radius - 1)));
+    const int x1 = std::min(Width - 1, int(std::ceil(centre.x + radius + 1)));
+    const int y0 = std::max(0, int(std::floor(centre.y - radius - 1)));
+    const int y1 = std::min(Height - 1, int(std::ceil(centre.y + radius + 1)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
@@ -254,13 +264,12 @@ void SimulatedCamera::DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colou
                 {
                     const double dx = x - 0.5 + (i + 0.5) / Sub - centre.x;
                     const double dy = y - 0.5 + (j + 0.5) / Sub - centre.y;
-                    inside += dx * dx + dy * dy <= SpotRadius * SpotRadius;
+                    inside += dx * dx + dy * dy <= radius * radius;
                 }
             if (inside == 0)
                 continue;
             const double share = double(inside) / (Sub * Sub);
             cv::Vec3b& pixel = colour.at<cv::Vec3b>(y, x);
-            const double levels[3] = {SpotBlueLevel, SpotGreenLevel, SpotRedLevel};
             for (int c = 0; c < 3; ++c)
                 pixel[c] = cv::saturate_cast<uint8_t>(pixel[c] + share * (levels[c] - pixel[c]));
             grey.at<uint8_t>(y, x) =

@@ -20,7 +20,8 @@
 // camera. It gives 640 x 480 frames at 60 per second in real time from its opening, shows the laser
 // pulses of a scenario at their screen points, and plays the projector of the calibration: the
 // screen goes black when the corners are reset, white after the first black picture was taken,
-// black after the white one and grey again after the last.
+// black after the white one and grey again after the last. The scenario's lamps shine in every
+// frame, overexposed like any bright light in a dark room.
 class SimulatedCamera : public FrameSource
 {
 public:
@@ -39,7 +40,8 @@ public:
     // With projectScreen the projection shows the primary X screen's picture, so that the
     // calibration sees the station's window really go black and white; without a display it falls
     // back to its own pictures.
-    explicit SimulatedCamera(std::vector<ScenarioShot> shots, bool projectScreen = false);
+    explicit SimulatedCamera(std::vector<ScenarioShot> shots, bool projectScreen = false,
+                             std::vector<ScenarioLamp> lamps = {});
     ~SimulatedCamera() override;
 
     // Where the screen's corners (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) lie in the
@@ -73,10 +75,15 @@ private:
     Clock::time_point TimeOf(double ms) const;
     void ChangeScreen(Screen screen);
     const cv::Mat& Background(Screen screen);
-    void DrawSpot(cv::Point2d centre, cv::Mat& grey, cv::Mat& colour);
+    // A lit disc: each pixel moves toward the levels (blue, green, red; above 255 overexposed) by
+    // the share of it that the disc covers.
+    static void DrawDisc(cv::Point2d centre, double radius, const double (&levels)[3], cv::Mat& grey,
+                         cv::Mat& colour);
+    void DrawLights(double taken, cv::Mat& grey, cv::Mat& colour);
     bool RenderScreen(cv::Mat& grey, cv::Mat& colour);
 
     const std::vector<ScenarioShot> m_shots;
+    const std::vector<ScenarioLamp> m_lamps;
     std::chrono::steady_clock::time_point m_start; // set when the camera is ready
     int64_t m_nextFrame = 1;
 

@@ -6,8 +6,31 @@
 #include <fstream>
 #include <sstream>
 
+namespace
+{
+// The rest of a "lamp" line: "x y [radius]".
+bool ParseLamp(std::istringstream& fields, ScenarioLamp& lamp)
+{
+    bool ok = bool(fields >> lamp.x >> lamp.y);
+    if (ok && !(fields >> lamp.radius))
+    {
+        lamp.radius = SimulatorScenario::DefaultLampRadius;
+        ok = fields.eof();
+        fields.clear();
+    }
+    std::string rest;
+    if (ok && (fields >> rest))
+        ok = false; // trailing words
+    // A lamp far outside any camera picture or of absurd size is a typing error, not a light.
+    return ok && std::isfinite(lamp.x) && std::isfinite(lamp.y) && std::isfinite(lamp.radius) &&
+           std::abs(lamp.x) < 1e5 && std::abs(lamp.y) < 1e5 && lamp.radius > 0 &&
+           lamp.radius <= SimulatorScenario::MaxLampRadius;
+}
+} // namespace
+
 std::vector<ScenarioShot> SimulatorScenario::Parse(const std::string& text,
-                                                   std::vector<std::string>* problems)
+                                                   std::vector<std::string>* problems,
+                                                   std::vector<ScenarioLamp>* lamps)
 {
     std::vector<ScenarioShot> shots;
     std::istringstream lines(text);
@@ -24,6 +47,19 @@ std::vector<ScenarioShot> SimulatorScenario::Parse(const std::string& text,
         std::string first;
         if (!(fields >> first))
             continue; // blank or comment only
+
+        if (first == "lamp")
+        {
+            ScenarioLamp lamp;
+            if (ParseLamp(fields, lamp))
+            {
+                if (lamps)
+                    lamps->push_back(lamp);
+            }
+            else if (problems)
+                problems->push_back("line " + std::to_string(number) + ": expected \"lamp x y [radius]\"");
+            continue;
+        }
 
         fields.clear();
         fields.seekg(0);
@@ -52,7 +88,7 @@ std::vector<ScenarioShot> SimulatorScenario::Parse(const std::string& text,
     return shots;
 }
 
-std::vector<ScenarioShot> SimulatorScenario::Load(const std::string& path)
+std::vector<ScenarioShot> SimulatorScenario::Load(const std::string& path, std::vector<ScenarioLamp>* lamps)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -63,9 +99,13 @@ std::vector<ScenarioShot> SimulatorScenario::Load(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     std::vector<std::string> problems;
-    std::vector<ScenarioShot> shots = Parse(text.str(), &problems);
+    std::vector<ScenarioLamp> found;
+    std::vector<ScenarioShot> shots = Parse(text.str(), &problems, &found);
     for (const std::string& problem : problems)
         RevarLog::Error("simulator scenario \"%s\", %s: skipped", path.c_str(), problem.c_str());
-    RevarLog::Info("simulator scenario \"%s\": %zu shots", path.c_str(), shots.size());
+    RevarLog::Info("simulator scenario \"%s\": %zu shots, %zu lamps", path.c_str(), shots.size(),
+                   found.size());
+    if (lamps)
+        *lamps = std::move(found);
     return shots;
 }

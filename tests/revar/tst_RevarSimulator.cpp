@@ -35,6 +35,7 @@ private slots:
     void shotAppearsAtItsCameraPoint();
     void pulseLastsItsFrames_data();
     void pulseLastsItsFrames();
+    void lampShinesInEveryFrameAndIsNoShot();
     void projectorFollowsCalibration();
     void screenProjectionWithoutDisplay();
     void framesInRealTime();
@@ -45,20 +46,26 @@ void TestSimulator::parseScenario_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shots"); // "t x y d;..."
     QTest::addColumn<int>("problems");
+    QTest::addColumn<QString>("lamps"); // "x y radius;..."
 
     QTest::newRow("empty") << ""
-                           << "" << 0;
+                           << "" << 0 << "";
     QTest::newRow("one shot, default duration") << "100 960 540\n"
-                                                << "100 960 540 30" << 0;
+                                                << "100 960 540 30" << 0 << "";
     QTest::newRow("with duration and decimals") << "1500.5 10.25 20.75 80"
-                                                << "1500.5 10.25 20.75 80" << 0;
+                                                << "1500.5 10.25 20.75 80" << 0 << "";
     QTest::newRow("comments and blank lines") << "# scenario\n\n  200 1 2 # first\n#300 4 5\n\t400 6 7 50\r\n"
-                                              << "200 1 2 30;400 6 7 50" << 0;
+                                              << "200 1 2 30;400 6 7 50" << 0 << "";
     QTest::newRow("bad lines are skipped")
         << "100 1\nabc 1 2\n100 1 2 x\n100 1 2 3 4\n-5 1 2\n100 1 2 0\n200 3 4\n"
-        << "200 3 4 30" << 6;
+        << "200 3 4 30" << 6 << "";
     QTest::newRow("no newline at the end") << "5 6 7"
-                                           << "5 6 7 30" << 0;
+                                           << "5 6 7 30" << 0 << "";
+    QTest::newRow("lamps beside shots") << "lamp 40 240 6\n100 1 2\n  lamp 600.5 20 # exit sign\n"
+                                        << "100 1 2 30" << 0 << "40 240 6;600.5 20 4";
+    QTest::newRow("bad lamps are skipped") << "lamp\nlamp 1\nlamp 1 2 0\nlamp 1 2 -3\nlamp 1 2 500\nlamp 1 2 "
+                                              "3 4\nlamp x 2\nlamp 1e9 2\nlamp 1 2 3\n"
+                                           << "" << 8 << "1 2 3";
 }
 
 void TestSimulator::parseScenario()
@@ -66,12 +73,23 @@ void TestSimulator::parseScenario()
     QFETCH(QString, text);
     QFETCH(QString, shots);
     QFETCH(int, problems);
+    QFETCH(QString, lamps);
     std::vector<std::string> found;
-    const std::vector<ScenarioShot> parsed = SimulatorScenario::Parse(text.toStdString(), &found);
+    std::vector<ScenarioLamp> lampsFound;
+    const std::vector<ScenarioShot> parsed =
+        SimulatorScenario::Parse(text.toStdString(), &found, &lampsFound);
     QStringList actual;
     for (const ScenarioShot& s : parsed)
         actual << QString("%1 %2 %3 %4").arg(s.timeMs).arg(s.x).arg(s.y).arg(s.durationMs);
     QCOMPARE(actual.join(';'), shots);
+    QCOMPARE(int(found.size()), problems);
+    QStringList actualLamps;
+    for (const ScenarioLamp& l : lampsFound)
+        actualLamps << QString("%1 %2 %3").arg(l.x).arg(l.y).arg(l.radius);
+    QCOMPARE(actualLamps.join(';'), lamps);
+    // Without a place for them the lamps are read all the same, not taken for bad lines.
+    found.clear();
+    QCOMPARE(int(SimulatorScenario::Parse(text.toStdString(), &found).size()), int(parsed.size()));
     QCOMPARE(int(found.size()), problems);
 }
 
@@ -183,6 +201,35 @@ void TestSimulator::pulseLastsItsFrames()
         lit += colour.at<cv::Vec3b>(p)[2] == 255;
     }
     QVERIFY2(lit >= minFrames && lit <= maxFrames, qPrintable(QString::number(lit)));
+}
+
+// A lamp is overexposed on every channel in every frame, yet the detection never takes it for a
+// shot, nor lets it swallow a pulse beside it.
+void TestSimulator::lampShinesInEveryFrameAndIsNoShot()
+{
+    const ScenarioLamp lamp{40, 240, 6};
+    SimulatedCamera camera({{100, 960, 540, 30}}, false, {lamp});
+    SpotDetector detector;
+    cv::Mat grey, colour, brightness;
+    std::vector<Spot> shots;
+    int pulses = 0;
+    for (int n = 1; n < 20; ++n)
+    {
+        camera.Render(n, grey, colour);
+        QCOMPARE(colour.at<cv::Vec3b>(int(lamp.y), int(lamp.x)), cv::Vec3b(255, 255, 255));
+        QCOMPARE(int(grey.at<uint8_t>(int(lamp.y), int(lamp.x))), 255);
+        BrightestChannel(colour, brightness);
+        detector.Process(brightness, shots);
+        for (const Spot& s : shots)
+        {
+            QVERIFY2(std::hypot(s.x - lamp.x, s.y - lamp.y) > 20,
+                     qPrintable(QString("frame %1: shot at the lamp").arg(n)));
+            ++pulses;
+        }
+    }
+    QCOMPARE(pulses, 1);
+    // Outside its disc the room stays dark.
+    QVERIFY(grey.at<uint8_t>(int(lamp.y), int(lamp.x + lamp.radius + 3)) < 30);
 }
 
 void TestSimulator::projectorFollowsCalibration()
