@@ -403,5 +403,89 @@ Die bisherige Datei ist unverändert.</translation>
         <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
         <translation>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</translation>
     </message>
+    <message>
+        <source>Bericht (PDF)</source>
+        <translation>Bericht (PDF)</translation>
+    </message>
+    <message>
+        <source>Tabelle (CSV)</source>
+        <translation>Tabelle (CSV)</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer: es gibt nichts zu exportieren.</source>
+        <translation>Die Trefferliste ist leer: es gibt nichts zu exportieren.</translation>
+    </message>
+    <message>
+        <source>PDF-Dokumente (*.pdf)</source>
+        <translation>PDF-Dokumente (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV-Tabellen (*.csv)</source>
+        <translation>CSV-Tabellen (*.csv)</translation>
+    </message>
+    <message>
+        <source>Treffer</source>
+        <translation>Treffer</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer.</source>
+        <translation>Die Trefferliste ist leer.</translation>
+    </message>
+    <message>
+        <source>Die Tabelle %1 wurde nicht geschrieben: %2</source>
+        <translation>Die Tabelle %1 wurde nicht geschrieben: %2</translation>
+    </message>
+    <message>
+        <source>Der Bericht %1 wurde nicht geschrieben: %2</source>
+        <translation>Der Bericht %1 wurde nicht geschrieben: %2</translation>
+    </message>
+    <message>
+        <source>Die PDF-Ausgabe ist fehlgeschlagen.</source>
+        <translation>Die PDF-Ausgabe ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Trefferbericht</source>
+        <translation>Trefferbericht</translation>
+    </message>
+    <message>
+        <source>Station: %1  ·  Datum: %2  ·  Treffer: %3</source>
+        <translation>Station: %1  ·  Datum: %2  ·  Treffer: %3</translation>
+    </message>
+    <message>
+        <source>Treffer %1: %2</source>
+        <translation>Treffer %1: %2</translation>
+    </message>
+    <message>
+        <source>Kein Bildschirmfoto</source>
+        <translation>Kein Bildschirmfoto</translation>
+    </message>
+    <message>
+        <source>Zeit %1</source>
+        <translation>Zeit %1</translation>
+    </message>
+    <message>
+        <source>Einzelbild %1</source>
+        <translation>Einzelbild %1</translation>
+    </message>
+    <message>
+        <source>Position %1, %2 von %3 x %4 Pixel</source>
+        <translation>Position %1, %2 von %3 x %4 Pixel</translation>
+    </message>
+    <message>
+        <source>Waffe: %1</source>
+        <translation>Waffe: %1</translation>
+    </message>
+    <message>
+        <source>Entfernung %1 m</source>
+        <translation>Entfernung %1 m</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
 </context>
 </TS>

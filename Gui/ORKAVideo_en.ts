@@ -403,5 +403,89 @@ The previous file is unchanged.</translation>
         <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
         <translation>The settings have changed since they were last loaded or saved. Save them to %1 before exiting?</translation>
     </message>
+    <message>
+        <source>Bericht (PDF)</source>
+        <translation>Report (PDF)</translation>
+    </message>
+    <message>
+        <source>Tabelle (CSV)</source>
+        <translation>Table (CSV)</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer: es gibt nichts zu exportieren.</source>
+        <translation>The hit list is empty: there is nothing to export.</translation>
+    </message>
+    <message>
+        <source>PDF-Dokumente (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV-Tabellen (*.csv)</source>
+        <translation>CSV tables (*.csv)</translation>
+    </message>
+    <message>
+        <source>Treffer</source>
+        <translation>Hits</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer.</source>
+        <translation>The hit list is empty.</translation>
+    </message>
+    <message>
+        <source>Die Tabelle %1 wurde nicht geschrieben: %2</source>
+        <translation>The table %1 was not written: %2</translation>
+    </message>
+    <message>
+        <source>Der Bericht %1 wurde nicht geschrieben: %2</source>
+        <translation>The report %1 was not written: %2</translation>
+    </message>
+    <message>
+        <source>Die PDF-Ausgabe ist fehlgeschlagen.</source>
+        <translation>The PDF output failed.</translation>
+    </message>
+    <message>
+        <source>Trefferbericht</source>
+        <translation>Hit report</translation>
+    </message>
+    <message>
+        <source>Station: %1  ·  Datum: %2  ·  Treffer: %3</source>
+        <translation>Station: %1  ·  Date: %2  ·  Hits: %3</translation>
+    </message>
+    <message>
+        <source>Treffer %1: %2</source>
+        <translation>Hit %1: %2</translation>
+    </message>
+    <message>
+        <source>Kein Bildschirmfoto</source>
+        <translation>No screen grab</translation>
+    </message>
+    <message>
+        <source>Zeit %1</source>
+        <translation>Time %1</translation>
+    </message>
+    <message>
+        <source>Einzelbild %1</source>
+        <translation>Frame %1</translation>
+    </message>
+    <message>
+        <source>Position %1, %2 von %3 x %4 Pixel</source>
+        <translation>Position %1, %2 of %3 x %4 pixels</translation>
+    </message>
+    <message>
+        <source>Waffe: %1</source>
+        <translation>Weapon: %1</translation>
+    </message>
+    <message>
+        <source>Entfernung %1 m</source>
+        <translation>Distance %1 m</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
 </context>
 </TS>

@@ -403,5 +403,89 @@ El archivo anterior no ha cambiado.</translation>
         <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
         <translation>La configuración ha cambiado desde la última carga o guardado. ¿Guardarla en %1 antes de salir?</translation>
     </message>
+    <message>
+        <source>Bericht (PDF)</source>
+        <translation>Informe (PDF)</translation>
+    </message>
+    <message>
+        <source>Tabelle (CSV)</source>
+        <translation>Tabla (CSV)</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer: es gibt nichts zu exportieren.</source>
+        <translation>La lista de impactos está vacía: no hay nada que exportar.</translation>
+    </message>
+    <message>
+        <source>PDF-Dokumente (*.pdf)</source>
+        <translation>Documentos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV-Tabellen (*.csv)</source>
+        <translation>Tablas CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Treffer</source>
+        <translation>Impactos</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Guardado: %1</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer.</source>
+        <translation>La lista de impactos está vacía.</translation>
+    </message>
+    <message>
+        <source>Die Tabelle %1 wurde nicht geschrieben: %2</source>
+        <translation>La tabla %1 no se ha escrito: %2</translation>
+    </message>
+    <message>
+        <source>Der Bericht %1 wurde nicht geschrieben: %2</source>
+        <translation>El informe %1 no se ha escrito: %2</translation>
+    </message>
+    <message>
+        <source>Die PDF-Ausgabe ist fehlgeschlagen.</source>
+        <translation>La salida PDF ha fallado.</translation>
+    </message>
+    <message>
+        <source>Trefferbericht</source>
+        <translation>Informe de impactos</translation>
+    </message>
+    <message>
+        <source>Station: %1  ·  Datum: %2  ·  Treffer: %3</source>
+        <translation>Puesto: %1  ·  Fecha: %2  ·  Impactos: %3</translation>
+    </message>
+    <message>
+        <source>Treffer %1: %2</source>
+        <translation>Impacto %1: %2</translation>
+    </message>
+    <message>
+        <source>Kein Bildschirmfoto</source>
+        <translation>Sin captura de pantalla</translation>
+    </message>
+    <message>
+        <source>Zeit %1</source>
+        <translation>Tiempo %1</translation>
+    </message>
+    <message>
+        <source>Einzelbild %1</source>
+        <translation>Fotograma %1</translation>
+    </message>
+    <message>
+        <source>Position %1, %2 von %3 x %4 Pixel</source>
+        <translation>Posición %1, %2 de %3 x %4 píxeles</translation>
+    </message>
+    <message>
+        <source>Waffe: %1</source>
+        <translation>Arma: %1</translation>
+    </message>
+    <message>
+        <source>Entfernung %1 m</source>
+        <translation>Distancia %1 m</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
 </context>
 </TS>

@@ -403,5 +403,89 @@ Le fichier précédent est inchangé.</translation>
         <source>Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. Sollen sie vor dem Beenden in %1 gespeichert werden?</source>
         <translation>Les paramètres ont été modifiés depuis le dernier chargement ou enregistrement. Faut-il les enregistrer dans %1 avant de quitter ?</translation>
     </message>
+    <message>
+        <source>Bericht (PDF)</source>
+        <translation>Rapport (PDF)</translation>
+    </message>
+    <message>
+        <source>Tabelle (CSV)</source>
+        <translation>Tableau (CSV)</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer: es gibt nichts zu exportieren.</source>
+        <translation>La liste des impacts est vide : il n&apos;y a rien à exporter.</translation>
+    </message>
+    <message>
+        <source>PDF-Dokumente (*.pdf)</source>
+        <translation>Documents PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV-Tabellen (*.csv)</source>
+        <translation>Tableaux CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Treffer</source>
+        <translation>Impacts</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Enregistré : %1</translation>
+    </message>
+    <message>
+        <source>Die Trefferliste ist leer.</source>
+        <translation>La liste des impacts est vide.</translation>
+    </message>
+    <message>
+        <source>Die Tabelle %1 wurde nicht geschrieben: %2</source>
+        <translation>Le tableau %1 n&apos;a pas été écrit : %2</translation>
+    </message>
+    <message>
+        <source>Der Bericht %1 wurde nicht geschrieben: %2</source>
+        <translation>Le rapport %1 n&apos;a pas été écrit : %2</translation>
+    </message>
+    <message>
+        <source>Die PDF-Ausgabe ist fehlgeschlagen.</source>
+        <translation>La sortie PDF a échoué.</translation>
+    </message>
+    <message>
+        <source>Trefferbericht</source>
+        <translation>Rapport d&apos;impacts</translation>
+    </message>
+    <message>
+        <source>Station: %1  ·  Datum: %2  ·  Treffer: %3</source>
+        <translation>Poste : %1  ·  Date : %2  ·  Impacts : %3</translation>
+    </message>
+    <message>
+        <source>Treffer %1: %2</source>
+        <translation>Impact %1 : %2</translation>
+    </message>
+    <message>
+        <source>Kein Bildschirmfoto</source>
+        <translation>Pas de capture d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Zeit %1</source>
+        <translation>Temps %1</translation>
+    </message>
+    <message>
+        <source>Einzelbild %1</source>
+        <translation>Image %1</translation>
+    </message>
+    <message>
+        <source>Position %1, %2 von %3 x %4 Pixel</source>
+        <translation>Position %1, %2 sur %3 x %4 pixels</translation>
+    </message>
+    <message>
+        <source>Waffe: %1</source>
+        <translation>Arme : %1</translation>
+    </message>
+    <message>
+        <source>Entfernung %1 m</source>
+        <translation>Distance %1 m</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
 </context>
 </TS>

@@ -171,6 +171,10 @@ private slots:
     void on_listWidgetHits_itemClicked(QListWidgetItem* line);
     void on_spinBoxTargetDist_valueChanged(int v);
 
+    // player/HitExport.cpp
+    void on_pushButtonExportPdf_clicked();
+    void on_pushButtonExportCsv_clicked();
+
     // player/MediaLibrary.cpp
     void on_treeViewFolders_clicked(const QModelIndex& index);
     void on_listWidgetFiles_itemDoubleClicked(QListWidgetItem* item);
@@ -341,6 +345,20 @@ public:
     const Hit* HitOfRow(int row) const;
     const Hit* ShownHit() const { return CurrentHit; }
 
+    // player/HitExport.cpp: the hit list saved as a report with the grabs (PDF) or as a table (CSV).
+    enum class ReportFormat
+    {
+        Pdf,
+        Csv
+    };
+    // Asks for the file (last report folder, a dated name) and writes it; a message says why when
+    // the list is empty or the file could not be written.
+    void ExportHits(ReportFormat format);
+    // Writes the hit list to path; false after a message box that says why.
+    bool WriteHitReport(ReportFormat format, const QString& path);
+    // The file name offered first, in the folder last written to (the home folder at first).
+    QString DefaultReportPath(ReportFormat format) const;
+
     // player/MediaLibrary.cpp: the folder tree, the file list with thumbnails, the playlist.
     void SetupFileBrowser();
     // Lists the folder's media into the file list; ends early when another folder is chosen or the
@@ -446,6 +464,9 @@ private:
     std::vector<std::unique_ptr<Hit>> Hits;
     Hit* CurrentHit = nullptr;
     TargetDistances TargetDistanceMap;
+
+    // player/HitExport.cpp
+    QString ReportFolder; // where the last report went; empty: none yet
 
     // player/SlideshowHost.cpp
     SlideshowPlayer* SlideshowPlayerObject = nullptr;

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
+
 namespace
 {
 // A full-screen grab at 1080p is about 8 MB raw; as JPEG of this quality a few hundred kB.
@@ -49,4 +51,22 @@ QImage Hit::Screenshot() const
 qint64 Hit::StoredBytes() const
 {
     return Grabbed ? Compressed.result().size() : 0;
+}
+
+QPoint Hit::PicturePixel() const
+{
+    if (PictureSize.isEmpty())
+        return QPoint(-1, -1);
+    // The fractions were made from whole pixels; rounding takes back what the division smeared.
+    return QPoint(int(std::floor(RelX * PictureSize.width() + 0.5)),
+                  int(std::floor(RelY * PictureSize.height() + 0.5)));
+}
+
+qint64 Hit::FrameAt(qint64 timeMs, double fps)
+{
+    if (timeMs < 0 || !(fps > 0) || !std::isfinite(fps))
+        return -1;
+    // Frame f starts at f * 1000 / fps ms; the decoder states that moment rounded to whole ms, so
+    // half a millisecond of slack keeps such a time on its own frame rather than the one before.
+    return qint64(std::floor((double(timeMs) + 0.5) * fps / 1000.0 + 1e-9));
 }

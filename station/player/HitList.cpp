@@ -5,9 +5,11 @@
 #include "ui_MainWindow.h"
 
 #include "BusyWait.h"
+#include "Weapon.h"
 #include "player/Hit.h"
 #include "player/MediaKinds.h"
 #include "player/ShotMath.h"
+#include "player/VidoraLibrary.h"
 
 #include "Variables.h"
 #include "VlcMediaPlayer.h"
@@ -38,17 +40,27 @@ Hit* MainWindow::AddHit(double x, double y, qint64 timeMs, const QImage& screens
     {
     case MediaKind::Video:
         time = ShotMath::VideoTimeText(timeMs);
+        // Only the frame decoder knows the frame rate; VLC's hits stay without a frame.
+        if (DecoderSelected() && Vidora)
+            hit->Frame = Hit::FrameAt(timeMs, Vidora->MediaCaptureGet(VidoraLibrary::PropFps));
+        hit->DistanceM = ui->spinBoxTargetDist->value();
         break;
     case MediaKind::Slideshow:
     {
         const QString runtime = QStringLiteral("$RUNTIME");
-        time = ShotMath::SlideshowTimeText(Variables::Contains(runtime), Variables::Value(runtime));
+        const bool running = Variables::Contains(runtime);
+        time = ShotMath::SlideshowTimeText(running, Variables::Value(runtime));
+        hit->ScriptTimeMs = running ? Variables::Value(runtime) : 0;
         break;
     }
     default:
         time = QStringLiteral("BILD");
         break;
     }
+    hit->TimeText = time;
+    hit->PictureSize = r.size();
+    if (const Weapon* weapon = CurrentWeapon())
+        hit->WeaponName = weapon->Name;
 
     QListWidget* list = ui->listWidgetHits;
     const int advance = list->fontMetrics().horizontalAdvance(QStringLiteral("XXXXXXXXXX"));

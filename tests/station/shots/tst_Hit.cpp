@@ -1,4 +1,5 @@
 #include "player/Hit.h"
+#include "player/ShotMath.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -17,6 +18,8 @@ private slots:
     void withoutScreenshot();
     void grabComesBackAlike();
     void thousandFullScreenHitsStaySmall();
+    void frameOfTime_data();
+    void frameOfTime();
 
 private:
     // A video-like full-HD frame: gradients, shapes and fine noise, so compression has work to do.
@@ -89,6 +92,32 @@ void tst_Hit::thousandFullScreenHitsStaySmall()
     }
     QVERIFY(largest > 0);
     QVERIFY2(largest * 1000 < 500LL * 1024 * 1024, qPrintable(QString::number(largest)));
+}
+
+void tst_Hit::frameOfTime_data()
+{
+    QTest::addColumn<double>("fps");
+    QTest::addColumn<qint64>("timeMs");
+    QTest::addColumn<qint64>("expected");
+    // The decoder's hit time of a frame (rounded to whole ms) names that frame again.
+    for (double fps : {25.0, 29.97, 30.0, 23.976, 59.94, 16.0})
+        for (int frame : {0, 1, 2, 247, 1001, 89999})
+        {
+            const qint64 ms = ShotMath::FrameTimeMs(frame, fps);
+            QTest::addRow("%g fps frame %d", fps, frame) << fps << ms << qint64(frame);
+        }
+    // A time between two frame starts (VLC) names the frame then on screen.
+    QTest::newRow("mid-frame") << 25.0 << qint64(9899) << qint64(247);
+    QTest::newRow("no frame rate") << 0.0 << qint64(1000) << qint64(-1);
+    QTest::newRow("no time") << 25.0 << qint64(-1) << qint64(-1);
+}
+
+void tst_Hit::frameOfTime()
+{
+    QFETCH(double, fps);
+    QFETCH(qint64, timeMs);
+    QFETCH(qint64, expected);
+    QCOMPARE(Hit::FrameAt(timeMs, fps), expected);
 }
 
 QTEST_MAIN(tst_Hit)

@@ -1,0 +1,83 @@
+// The hit list kept beyond the session: a report with each hit's grab and marker (PDF) to hand out,
+// or a table of the hits (CSV) for a spreadsheet. The writing itself lives in HitReportPdf and
+// HitReportCsv; this file asks for the file and tells the trainer how it went.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "player/Hit.h"
+#include "player/HitReportCsv.h"
+#include "player/HitReportPdf.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QSysInfo>
+
+void MainWindow::on_pushButtonExportPdf_clicked()
+{
+    ExportHits(ReportFormat::Pdf);
+}
+
+void MainWindow::on_pushButtonExportCsv_clicked()
+{
+    ExportHits(ReportFormat::Csv);
+}
+
+QString MainWindow::DefaultReportPath(ReportFormat format) const
+{
+    const QString folder = ReportFolder.isEmpty() ? QDir::homePath() : ReportFolder;
+    const QString name = tr("Treffer") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("_yyyy-MM-dd_HH-mm")) +
+                         (format == ReportFormat::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv"));
+    return QDir(folder).filePath(name);
+}
+
+void MainWindow::ExportHits(ReportFormat format)
+{
+    const QString caption = format == ReportFormat::Pdf ? tr("Bericht (PDF)") : tr("Tabelle (CSV)");
+    if (Hits.empty())
+    {
+        // Nothing to write: say so rather than leave an empty file behind.
+        QMessageBox::information(this, caption,
+                                 tr("Die Trefferliste ist leer: es gibt nichts zu exportieren."));
+        return;
+    }
+    const QString filter =
+        format == ReportFormat::Pdf ? tr("PDF-Dokumente (*.pdf)") : tr("CSV-Tabellen (*.csv)");
+    QString path = QFileDialog::getSaveFileName(this, caption, DefaultReportPath(format), filter);
+    if (path.isEmpty())
+        return;
+    const QString suffix = format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("csv");
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    WriteHitReport(format, path);
+}
+
+bool MainWindow::WriteHitReport(ReportFormat format, const QString& path)
+{
+    QVector<const Hit*> hits;
+    hits.reserve(int(Hits.size()));
+    for (const auto& hit : Hits)
+        hits << hit.get();
+
+    QString error;
+    const bool written = format == ReportFormat::Pdf
+                             ? HitReportPdf::Write(path, hits,
+                                                   windowTitle() + QStringLiteral(" (") +
+                                                       QSysInfo::machineHostName() + QLatin1Char(')'),
+                                                   QDateTime::currentDateTime(), &error)
+                             : HitReportCsv::Write(path, hits, &error);
+    if (!written)
+    {
+        QMessageBox::warning(this, format == ReportFormat::Pdf ? tr("Bericht (PDF)") : tr("Tabelle (CSV)"),
+                             error);
+        return false;
+    }
+    ReportFolder = QFileInfo(path).absolutePath();
+    statusBar()->showMessage(tr("Gespeichert: %1").arg(QDir::toNativeSeparators(path)), 5000);
+    return true;
+}
