@@ -48,12 +48,15 @@ void MainWindow::ExportHits(ReportFormat format)
     }
     const QString filter =
         format == ReportFormat::Pdf ? tr("PDF-Dokumente (*.pdf)") : tr("CSV-Tabellen (*.csv)");
-    QString path = QFileDialog::getSaveFileName(this, caption, DefaultReportPath(format), filter);
-    if (path.isEmpty())
+    const QString offered = DefaultReportPath(format);
+    QFileDialog dialog(this, caption, QFileInfo(offered).absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the suffix to a bare name itself, so it also asks before replacing that file.
+    dialog.setDefaultSuffix(format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+    dialog.selectFile(QFileInfo(offered).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString suffix = format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("csv");
-    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
+    const QString path = dialog.selectedFiles().constFirst();
     WriteHitReport(format, path);
 }
 

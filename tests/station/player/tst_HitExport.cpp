@@ -163,6 +163,34 @@ void tst_HitExport::hitsGoThroughTheDialog()
                  lines[2].endsWith(",\"Glock \"\"17\"\"\",\r"),
              lines[2].constData());
 
+    // The same bare name again: the dialog, which adds the suffix, asks before replacing the table.
+    const QByteArray table = [&csv]
+    {
+        csv.seek(0);
+        return csv.readAll();
+    }();
+    QString asked;
+    OnNextModal<QFileDialog>(
+        [this, &asked](QFileDialog* dialog)
+        {
+            OnNextModal<QMessageBox>(
+                [&asked](QMessageBox* box)
+                {
+                    asked = box->text();
+                    box->button(QMessageBox::No)->click();
+                });
+            dialog->selectFile(Dir.filePath(QStringLiteral("hits")));
+            static_cast<QDialog*>(dialog)->accept();
+            dialog->reject();
+        });
+    // A third hit: a table written over the old one would differ from it.
+    Window->OnShot(Window->PictureRect().center().x(), Window->PictureRect().center().y(), 0);
+    QCOMPARE(Child<QListWidget>("listWidgetHits")->count(), 3);
+    Child<QPushButton>("pushButtonExportCsv")->click();
+    QVERIFY2(asked.contains(QStringLiteral("hits.csv")), qPrintable(asked));
+    csv.seek(0);
+    QCOMPARE(csv.readAll(), table);
+
     // The report: offered in the folder written to last.
     OnNextModal<QFileDialog>(
         [this, &offered](QFileDialog* dialog)
