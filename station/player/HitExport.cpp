@@ -9,6 +9,7 @@
 #include "player/HitReportCsv.h"
 #include "player/HitReportPdf.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -68,12 +69,15 @@ bool MainWindow::WriteHitReport(ReportFormat format, const QString& path)
         hits << hit.get();
 
     QString error;
+    // A long session's report takes seconds: show that the station is busy, not hung.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = format == ReportFormat::Pdf
                              ? HitReportPdf::Write(path, hits,
                                                    windowTitle() + QStringLiteral(" (") +
                                                        QSysInfo::machineHostName() + QLatin1Char(')'),
                                                    QDateTime::currentDateTime(), &error)
                              : HitReportCsv::Write(path, hits, &error);
+    QApplication::restoreOverrideCursor();
     if (!written)
     {
         QMessageBox::warning(this, format == ReportFormat::Pdf ? tr("Bericht (PDF)") : tr("Tabelle (CSV)"),
