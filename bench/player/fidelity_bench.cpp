@@ -1,0 +1,400 @@
+// Hit fidelity of the whole station on the simulated range, and prints "name value" lines.
+//
+//   fidelity_bench
+//
+// The station runs on its real libraries under an X server; libRevar's simulated camera looks at
+// that screen through a tilted projection, with sensor noise, exposed for lasers (the projection
+// well below saturation) and with a lamp in view that is always on. A generated 16:9 grey-level
+// clip whose frames show their own numbers plays full screen at 25 fps; the scenario fires laser
+// pulses of 10 to 100 ms over the whole screen, corners and edges included. A weapon offset,
+// distance and muzzle velocity are set, the player continues on shots.
+//
+// Two runs: with the projection's true corners given, and after the station's automatic
+// calibration (its corners, threshold and camera delay). For each: hits found, missed and false;
+// the position error of each hit against the pulse's point less the weapon offset (screen pixels,
+// mean and max); the media-time error in frames of the hit's frame against the frame that was on
+// screen when the bullet struck (the pulse's time plus the flight time), with the camera delay
+// set as the station is told; and the time from the pulse to its hit in the list.
+
+#include "MainWindow.h"
+#include "player/Hit.h"
+#include "player/ShotMath.h"
+
+#include "StationBench.h"
+#include "TestVideos.h"
+#include "revar/Revar.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibrary>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace
+{
+using StationBench::Percentile;
+using StationBench::Print;
+using StationBench::ShownFrame;
+using StationBench::Wait;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int Pulses = 120;
+constexpr int Columns = 12; // pulse points: a 12 x 10 grid from edge to edge
+constexpr int Rows = 10;
+constexpr int LeadMs = 1500; // from the camera's opening to the first pulse
+constexpr int SpacingMs = 200;
+constexpr int ClipFrames = 750; // the numbered frames run to 749
+constexpr int ClipFps = 25;
+constexpr int OffsetX = 8; // the weapon's offset, screen pixels
+constexpr int OffsetY = -5;
+constexpr int Metres = 25;
+constexpr int Velocity = 800; // 31 ms of flight
+// A pulse's hit is the one within this distance of its point.
+constexpr double MatchRadius = 25;
+// Off the projection, left of the screen: a lamp on the wall.
+const char* const LampLine = "lamp 36 250 5";
+
+struct Pulse
+{
+    double TimeMs;
+    QPointF Point; // screen pixels
+    double DurationMs;
+};
+
+double MsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The frames the player painted, with the moment of each paint.
+class FrameTimeline : public QObject
+{
+public:
+    FrameTimeline(const MainWindow& window) : Window(window) {}
+
+    std::vector<std::pair<SteadyClock::time_point, int>> Painted;
+
+    // The frame on screen at a moment, -1 before the first paint.
+    int FrameAt(SteadyClock::time_point when) const
+    {
+        int frame = -1;
+        for (const auto& [time, number] : Painted)
+        {
+            if (time > when)
+                break;
+            frame = number;
+        }
+        return frame;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+        {
+            const int frame = ShownFrame(Window);
+            if (Painted.empty() || Painted.back().second != frame)
+                Painted.emplace_back(SteadyClock::now(), frame);
+        }
+        return false;
+    }
+
+private:
+    const MainWindow& Window;
+};
+
+struct Revar
+{
+    using Free = void (*)();
+    using Init = int (*)(int, int, int);
+    using Corner = double (*)(int);
+    using Threshold = int (*)(int);
+    Free CamFree = nullptr;
+    Init CamInit = nullptr;
+    Corner TrueX = nullptr;
+    Corner TrueY = nullptr;
+    Corner CornerX = nullptr;
+    Corner CornerY = nullptr;
+    Threshold CamGetThresholds = nullptr;
+
+    bool Resolve(QLibrary& library)
+    {
+        CamFree = reinterpret_cast<Free>(library.resolve("CamFree"));
+        CamInit = reinterpret_cast<Init>(library.resolve("CamInit"));
+        TrueX = reinterpret_cast<Corner>(library.resolve("CamSimGetTrueCornerX"));
+        TrueY = reinterpret_cast<Corner>(library.resolve("CamSimGetTrueCornerY"));
+        CornerX = reinterpret_cast<Corner>(library.resolve("CamGetCornerX"));
+        CornerY = reinterpret_cast<Corner>(library.resolve("CamGetCornerY"));
+        CamGetThresholds = reinterpret_cast<Threshold>(library.resolve("CamGetThresholds"));
+        return CamFree && CamInit && TrueX && TrueY && CornerX && CornerY && CamGetThresholds;
+    }
+};
+
+std::vector<Pulse> MakePulses(const QSize& screen)
+{
+    // Points from edge to edge; with the weapon offset taken off, each hit still lies on the screen.
+    const double left = 4 + std::max(0, OffsetX), right = screen.width() - 5 + std::min(0, OffsetX);
+    const double top = 4 + std::max(0, OffsetY), bottom = screen.height() - 5 + std::min(0, OffsetY);
+    std::vector<Pulse> pulses;
+    for (int k = 0; k < Pulses; ++k)
+    {
+        // Consecutive pulses far apart; every grid point once.
+        const int cell = (k * 7) % (Columns * Rows);
+        const double fx = double(cell % Columns) / (Columns - 1);
+        const double fy = double(cell / Columns) / (Rows - 1);
+        // Off the pixel grid by a fraction that changes from pulse to pulse.
+        const QPointF point(std::round((left + fx * (right - left)) * 4 + k % 4) / 4,
+                            std::round((top + fy * (bottom - top)) * 4 + (k / 4) % 4) / 4);
+        pulses.push_back({double(LeadMs + k * SpacingMs), point, 10.0 + (k * 37) % 91});
+    }
+    return pulses;
+}
+
+bool WriteScenario(const QString& path, const std::vector<Pulse>& pulses)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "# t_ms x y duration_ms\n" << LampLine << '\n';
+    for (const Pulse& p : pulses)
+        out << p.TimeMs << ' ' << p.Point.x() << ' ' << p.Point.y() << ' ' << p.DurationMs << '\n';
+    return true;
+}
+
+double LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readLine().split(' ').value(0).toDouble();
+}
+
+void Measure(const QString& name, MainWindow& window, const Revar& revar, const QString& scenarioPath,
+             const QString& clip)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const std::vector<Pulse> pulses = MakePulses(screen);
+    auto* hits = window.findChild<QListWidget*>("listWidgetHits");
+    window.findChild<QAbstractButton*>("pushButtonClearHitList")->click();
+    const int cameraDelay = window.findChild<QGroupBox*>("groupBoxCamDelay")->isChecked()
+                                ? window.findChild<QSpinBox*>("spinBoxCamDelay")->value()
+                                : 0;
+
+    window.ShowPage(MainWindow::PageVideo);
+    window.StartMedia(clip, true);
+    FrameTimeline timeline(window);
+    window.findChild<QWidget*>("labelImageViewer")->installEventFilter(&timeline);
+    std::map<int, SteadyClock::time_point> listed;
+    const auto connection =
+        QObject::connect(hits->model(), &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int) { listed[first] = SteadyClock::now(); });
+    window.findChild<QAbstractButton*>("pushButtonStart")->click();
+    Wait(300);
+
+    // A fresh camera with this run's scenario: the pulses count from its opening.
+    if (!WriteScenario(scenarioPath, pulses))
+    {
+        std::printf("%s: the scenario cannot be written\n", qPrintable(name));
+        return;
+    }
+    revar.CamFree();
+    if (revar.CamInit(0, 640, 480) <= 0)
+    {
+        std::printf("%s: the simulated camera does not open\n", qPrintable(name));
+        return;
+    }
+    const SteadyClock::time_point origin = SteadyClock::now();
+    const QRect picture = window.PictureRect();
+    Wait(int(pulses.back().TimeMs + pulses.back().DurationMs) + 800 -
+         int(MsBetween(origin, SteadyClock::now())));
+    QObject::disconnect(connection);
+    window.findChild<QWidget*>("labelImageViewer")->removeEventFilter(&timeline);
+
+    // Each hit to the pulse it lies nearest; a second hit on one pulse, or one near none, is false.
+    const int flight = window.FlightTimeMs();
+    std::vector<int> hitOfPulse(pulses.size(), -1);
+    int falseHits = 0;
+    std::vector<double> positionErrors;
+    std::vector<double> latencies;
+    std::map<int, int> frameErrors; // error in frames -> hits
+    for (int row = 0; row < hits->count(); ++row)
+    {
+        const Hit* hit = window.HitOfRow(row);
+        const QPointF point = ShotMath::FromRelative(QPointF(hit->RelX, hit->RelY), picture);
+        size_t nearest = 0;
+        double distance = 1e9;
+        for (size_t k = 0; k < pulses.size(); ++k)
+        {
+            const QPointF expected = pulses[k].Point - QPointF(OffsetX, OffsetY);
+            const double d = std::hypot(point.x() - expected.x(), point.y() - expected.y());
+            if (d < distance)
+            {
+                distance = d;
+                nearest = k;
+            }
+        }
+        if (distance > MatchRadius || hitOfPulse[nearest] >= 0)
+        {
+            ++falseHits;
+            std::printf("%s: false hit at (%.1f, %.1f), %.1f px from the nearest pulse\n", qPrintable(name),
+                        point.x(), point.y(), distance);
+            continue;
+        }
+        hitOfPulse[nearest] = row;
+        positionErrors.push_back(distance);
+
+        // The frame on screen when the bullet struck, against the frame the hit reopens.
+        const Pulse& pulse = pulses[nearest];
+        const auto fired = origin + std::chrono::microseconds(qint64(pulse.TimeMs * 1000));
+        const int truth = timeline.FrameAt(fired + std::chrono::milliseconds(flight));
+        const int position = int(std::lround(hit->TimeMs * ClipFps / 1000.0));
+        const int error = (position - 1) - truth;
+        ++frameErrors[error];
+        if (listed.count(row))
+            latencies.push_back(MsBetween(fired, listed[row]));
+        if (error != 0)
+            std::printf("%s: pulse %zu at %.0f ms (%.0f ms long) hit frame %d, on screen %d\n",
+                        qPrintable(name), nearest, pulse.TimeMs, pulse.DurationMs, position - 1, truth);
+    }
+    const int found = int(std::count_if(hitOfPulse.begin(), hitOfPulse.end(), [](int r) { return r >= 0; }));
+    for (size_t k = 0; k < pulses.size(); ++k)
+        if (hitOfPulse[k] < 0)
+            std::printf("%s: pulse %zu at %.0f ms (%.1f, %.1f) missed\n", qPrintable(name), k,
+                        pulses[k].TimeMs, pulses[k].Point.x(), pulses[k].Point.y());
+
+    double sum = 0;
+    for (double e : positionErrors)
+        sum += e;
+    int exact = 0, early = 0, late = 0, worstFrames = 0;
+    for (const auto& [error, count] : frameErrors)
+    {
+        exact += error == 0 ? count : 0;
+        early += error < 0 ? count : 0;
+        late += error > 0 ? count : 0;
+        worstFrames = std::max(worstFrames, std::abs(error));
+    }
+    Print(name + "_pulses", double(pulses.size()));
+    Print(name + "_hits_found", found);
+    Print(name + "_missed", double(pulses.size()) - found);
+    Print(name + "_false", falseHits);
+    Print(name + "_position_error_px_mean", positionErrors.empty() ? 0 : sum / positionErrors.size());
+    Print(name + "_position_error_px_max",
+          positionErrors.empty() ? 0 : *std::max_element(positionErrors.begin(), positionErrors.end()));
+    Print(name + "_camera_delay_ms", cameraDelay);
+    Print(name + "_frame_exact", exact);
+    Print(name + "_frame_early", early);
+    Print(name + "_frame_late", late);
+    Print(name + "_frame_error_max", worstFrames);
+    Print(name + "_pulse_to_hit_ms_min",
+          latencies.empty() ? 0 : *std::min_element(latencies.begin(), latencies.end()));
+    Print(name + "_pulse_to_hit_ms_median", Percentile(latencies, 0.5));
+    Print(name + "_pulse_to_hit_ms_max", Percentile(latencies, 1));
+    if (timeline.Painted.size() > 1)
+        Print(name + "_player_frames_per_s",
+              (timeline.Painted.back().second - timeline.Painted.front().second) * 1000.0 /
+                  MsBetween(timeline.Painted.front().first, timeline.Painted.back().first));
+    Print(name + "_camera_frames_per_s", window.findChild<QLabel*>("labelFPS")->text().toDouble());
+    window.Stop();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    {
+        std::printf("fidelity_bench needs an X server (the simulated camera looks at its screen)\n");
+        return 0;
+    }
+    // The station and the camera must see the same screen.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QTemporaryDir dir;
+    const QString scenarioPath = dir.filePath(QStringLiteral("scenario.txt"));
+    // Until the first run, only the lamp: the calibration sees it too.
+    QFile lampOnly(scenarioPath);
+    if (!dir.isValid() || !lampOnly.open(QIODevice::WriteOnly) || lampOnly.write(LampLine) < 0)
+        return 1;
+    lampOnly.close();
+    qputenv("REVAR_SIMULATOR", QFile::encodeName(scenarioPath));
+    if (qEnvironmentVariableIsEmpty("REVAR_SIMULATOR_SCREEN"))
+        qputenv("REVAR_SIMULATOR_SCREEN", "1");
+    QApplication app(argc, argv);
+    Print(QStringLiteral("load_average_start"), LoadAverage());
+
+    QString error;
+    const QString clip = dir.filePath(QStringLiteral("grey.mp4"));
+    if (!TestVideos::RunFfmpeg({"-f", "lavfi", "-i",
+                                TestVideos::NumberedSource(192, 108, QString::number(ClipFps), ClipFrames),
+                                "-c:v", "libx264", "-g", "25", "-qp", "10", "-y", clip},
+                               &error))
+    {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Revar")));
+    Revar revar;
+    if (!library.load() || !revar.Resolve(library))
+    {
+        std::fprintf(stderr, "set-up failed: libRevar: %s\n", qPrintable(library.errorString()));
+        return 1;
+    }
+
+    MainWindow window;
+    window.show();
+    auto* fps = window.findChild<QLabel*>("labelFPS");
+    for (int waited = 0; waited < 20000 && fps->text().toInt() < 20; waited += 100)
+        Wait(100);
+
+    window.findChild<QSpinBox*>("spinBoxOffsetH")->setValue(OffsetX);
+    window.findChild<QSpinBox*>("spinBoxOffsetV")->setValue(OffsetY);
+    window.findChild<QSpinBox*>("spinBoxTargetDist")->setValue(Metres);
+    window.findChild<QGroupBox*>("groupBoxV0")->setChecked(true);
+    window.findChild<QSpinBox*>("spinBoxV0")->setValue(Velocity);
+    window.findChild<QRadioButton*>("radioButtonContinueOnShot")->setChecked(true);
+    Print(QStringLiteral("flight_time_ms"), window.FlightTimeMs());
+
+    // Given corners, the station's own threshold, the camera delay the simulator has on average:
+    // half an exposure (8 ms) and half a camera tick (10 ms) before the station looks.
+    QVector<QPointF> corners;
+    for (int i = 0; i < 4; ++i)
+        corners.append(QPointF(revar.TrueX(i), revar.TrueY(i)));
+    window.RestoreCorners(corners);
+    window.findChild<QGroupBox*>("groupBoxCamDelay")->setChecked(true);
+    window.findChild<QSpinBox*>("spinBoxCamDelay")->setValue(20);
+    Print(QStringLiteral("given_threshold"), revar.CamGetThresholds(REVAR_THRESHOLD_BRIGHTNESS));
+    Measure(QStringLiteral("given"), window, revar, scenarioPath, clip);
+
+    // The automatic calibration: its corners, its threshold and its camera delay.
+    window.ShowPage(MainWindow::PageCamera);
+    Wait(500);
+    window.findChild<QAbstractButton*>("pushButtonCalibrateCorners")->click();
+    Wait(300);
+    double cornerError = 0;
+    for (int i = 0; i < 4; ++i)
+        cornerError = std::max(
+            cornerError, std::hypot(revar.CornerX(i) - revar.TrueX(i), revar.CornerY(i) - revar.TrueY(i)));
+    Print(QStringLiteral("auto_corner_error_camera_px_max"), cornerError);
+    Print(QStringLiteral("auto_threshold"), revar.CamGetThresholds(REVAR_THRESHOLD_BRIGHTNESS));
+    window.findChild<QGroupBox*>("groupBoxCamDelay")->setChecked(true);
+    Measure(QStringLiteral("auto"), window, revar, scenarioPath, clip);
+
+    Print(QStringLiteral("load_average_end"), LoadAverage());
+    return 0;
+}
