@@ -76,7 +76,7 @@ void tst_HitReportPdf::pages_data()
     QTest::newRow("one hit") << 1 << 1;
     QTest::newRow("a full page") << HitReportPdf::HitsPerPage << 1;
     QTest::newRow("one more than a page") << HitReportPdf::HitsPerPage + 1 << 2;
-    QTest::newRow("five") << 5 << HitReportPdf::PageCount(5);
+    QTest::newRow("five, two to a page") << 5 << 3;
 }
 
 void tst_HitReportPdf::pages()
