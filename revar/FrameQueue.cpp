@@ -34,8 +34,14 @@ void FrameQueue::Push(std::unique_ptr<Frame> frame)
     m_frames.push_back(std::move(frame));
     while (m_frames.size() > m_capacity)
     {
-        m_spare.push_back(std::move(m_frames.front()));
-        m_frames.pop_front();
+        // A reader that fell behind loses pictures, not shots: the oldest frame without a shot
+        // goes first, the oldest of all only when every frame waiting holds one.
+        auto gone = std::find_if(m_frames.begin(), m_frames.end(),
+                                 [](const std::unique_ptr<Frame>& f) { return f->shots.empty(); });
+        if (gone == m_frames.end())
+            gone = m_frames.begin();
+        m_spare.push_back(std::move(*gone));
+        m_frames.erase(gone);
         ++m_dropped;
     }
 }

@@ -16,8 +16,8 @@ class Mat;
 }
 
 // The frames the capture thread has taken and the reader has not yet. Bounded: when the reader falls
-// behind, the oldest frames go (and are counted). Used frames are kept for reuse, so that a running
-// camera allocates no pictures.
+// behind, the oldest frames without shots go (and are counted); frames with shots stay in order. Used frames
+// are kept for reuse, so that a running camera allocates no pictures.
 class FrameQueue
 {
 public:

@@ -31,6 +31,8 @@ class TestFrameQueue : public QObject
 private slots:
     void keepsOrderAndDropsOldest_data();
     void keepsOrderAndDropsOldest();
+    void keepsFramesWithShots_data();
+    void keepsFramesWithShots();
     void reusesFrames();
     void newestGrey();
     void frameWaitsForItsTime();
@@ -66,6 +68,41 @@ void TestFrameQueue::keepsOrderAndDropsOldest()
     QVERIFY(!queue.Pop(Now()));
     queue.Clear();
     QCOMPARE(queue.Dropped(), int64_t(0));
+}
+
+void TestFrameQueue::keepsFramesWithShots_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("pushed");
+    QTest::addColumn<QList<int>>("withShots");
+    QTest::addColumn<QList<int>>("kept");
+    QTest::newRow("shots outlast an overrun") << 4 << 10 << QList<int>{1, 5} << QList<int>{1, 5, 8, 9};
+    QTest::newRow("only shots: the oldest go") << 2 << 4 << QList<int>{0, 1, 2, 3} << QList<int>{2, 3};
+    QTest::newRow("full of shots, a picture comes") << 2 << 4 << QList<int>{0, 1, 2} << QList<int>{1, 2};
+    QTest::newRow("no shots") << 3 << 6 << QList<int>{} << QList<int>{3, 4, 5};
+}
+
+// A reader held up longer than the queue lasts (a busy GUI) still gets every shot, in order.
+void TestFrameQueue::keepsFramesWithShots()
+{
+    QFETCH(int, capacity);
+    QFETCH(int, pushed);
+    QFETCH(QList<int>, withShots);
+    QFETCH(QList<int>, kept);
+    FrameQueue queue{size_t(capacity)};
+    for (int i = 0; i < pushed; ++i)
+    {
+        std::unique_ptr<Frame> frame = Numbered(queue, i);
+        frame->shots.clear();
+        if (withShots.contains(i))
+            frame->shots.push_back(Spot());
+        queue.Push(std::move(frame));
+    }
+    QCOMPARE(queue.Dropped(), int64_t(pushed - kept.size()));
+    QList<int> read;
+    while (std::unique_ptr<Frame> frame = queue.Pop(Now()))
+        read.append(frame->maxLumi);
+    QCOMPARE(read, kept);
 }
 
 void TestFrameQueue::reusesFrames()
