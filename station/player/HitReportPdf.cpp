@@ -83,8 +83,12 @@ void DrawHit(QPainter& painter, const QRectF& slot, int number, const Hit& hit, 
         painter.drawText(target.adjusted(Mm(2), Mm(2), -Mm(2), -Mm(2)), Qt::AlignHCenter | Qt::AlignBottom,
                          Tr("Kein Bildschirmfoto"));
     }
+    // A shot on the black bars beside a picture lies outside it; its marker stays in its own slot.
+    painter.save();
+    painter.setClipRect(slot);
     DrawMarker(painter,
                QPointF(target.left() + hit.RelX * target.width(), target.top() + hit.RelY * target.height()));
+    painter.restore();
 
     QRectF text(slot.left(), target.bottom() + Mm(2), slot.width(), textHeight);
     painter.setPen(Qt::black);
@@ -118,12 +122,18 @@ QString HitReportPdf::HitLine(const Hit& hit)
                      .arg(hit.PictureSize.width())
                      .arg(hit.PictureSize.height());
     }
-    parts << Tr("Waffe: %1").arg(hit.WeaponName.isEmpty() ? QStringLiteral("-") : hit.WeaponName);
     if (hit.DistanceM >= 0)
         parts << Tr("Entfernung %1 m").arg(hit.DistanceM);
     // A line too long for the page breaks between the items, never inside one ("25" and "m").
     for (QString& part : parts)
         part.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+    // The weapon's name is the trainer's text: it may break where it has blanks, and a very long
+    // one is cut so that the line stays within its place on the page.
+    constexpr int LongestWeaponName = 60;
+    QString weapon = hit.WeaponName.isEmpty() ? QStringLiteral("-") : hit.WeaponName;
+    if (weapon.size() > LongestWeaponName)
+        weapon = weapon.left(LongestWeaponName - 1) + QChar(0x2026);
+    parts.insert(hit.DistanceM >= 0 ? parts.size() - 1 : parts.size(), Tr("Waffe: %1").arg(weapon));
     return parts.join(QStringLiteral("  \u00b7  "));
 }
 

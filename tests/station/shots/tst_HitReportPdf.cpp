@@ -18,6 +18,8 @@ class tst_HitReportPdf : public QObject
     Q_OBJECT
 
 private slots:
+    void hitLine_data();
+    void hitLine();
     void pages_data();
     void pages();
     void markerWhereTheHitStruck_data();
@@ -67,6 +69,38 @@ QByteArray tst_HitReportPdf::Run(const QString& tool, const QStringList& argumen
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         qWarning() << tool << process.readAllStandardError();
     return process.readAllStandardOutput();
+}
+
+void tst_HitReportPdf::hitLine_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<QString>("weapon");
+    QTest::addColumn<QString>("line"); // blanks for the non-breaking ones
+    const QString rest = QStringLiteral("Position 480, 270 von 1920 x 1080 Pixel");
+    QTest::newRow("video") << 247 << 25 << "G36"
+                           << "Zeit 9,880s \u00b7 Einzelbild 247 \u00b7 " + rest +
+                                  " \u00b7 Waffe: G36 \u00b7 Entfernung 25 m";
+    QTest::newRow("no frame, no distance, no weapon") << -1 << -1 << ""
+                                                      << "Zeit 9,880s \u00b7 " + rest + " \u00b7 Waffe: -";
+    QTest::newRow("a long weapon name is cut")
+        << -1 << -1 << QString(70, QLatin1Char('W'))
+        << "Zeit 9,880s \u00b7 " + rest + " \u00b7 Waffe: " + QString(59, QLatin1Char('W')) + QChar(0x2026);
+}
+
+void tst_HitReportPdf::hitLine()
+{
+    QFETCH(int, frame);
+    QFETCH(int, distance);
+    QFETCH(QString, weapon);
+    QFETCH(QString, line);
+    Hit hit(QStringLiteral("/media/a.mp4"), QPointF(0.25, 0.25), 9880, QImage());
+    hit.TimeText = QStringLiteral("9,880s");
+    hit.Frame = frame;
+    hit.DistanceM = distance;
+    hit.WeaponName = weapon;
+    hit.PictureSize = QSize(1920, 1080);
+    QCOMPARE(HitReportPdf::HitLine(hit).simplified(), line);
 }
 
 void tst_HitReportPdf::pages_data()
