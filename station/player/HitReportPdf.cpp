@@ -1,6 +1,7 @@
 #include "HitReportPdf.h"
 
 #include "player/Hit.h"
+#include "player/MediaKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,7 +111,9 @@ int HitReportPdf::PageCount(int hits)
 QString HitReportPdf::HitLine(const Hit& hit)
 {
     QStringList parts;
-    parts << Tr("Zeit %1").arg(hit.TimeText);
+    // A picture has no time; the list's "BILD" says only that much.
+    if (MediaKindOf(hit.MediaPath) != MediaKind::Image)
+        parts << Tr("Zeit %1").arg(hit.TimeText);
     if (hit.Frame >= 0)
         parts << Tr("Einzelbild %1").arg(hit.Frame);
     if (!hit.PictureSize.isEmpty())

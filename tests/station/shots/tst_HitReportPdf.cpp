@@ -73,28 +73,31 @@ QByteArray tst_HitReportPdf::Run(const QString& tool, const QStringList& argumen
 
 void tst_HitReportPdf::hitLine_data()
 {
+    QTest::addColumn<QString>("media");
     QTest::addColumn<int>("frame");
     QTest::addColumn<int>("distance");
     QTest::addColumn<QString>("weapon");
     QTest::addColumn<QString>("line"); // blanks for the non-breaking ones
     const QString rest = QStringLiteral("Position 480, 270 von 1920 x 1080 Pixel");
-    QTest::newRow("video") << 247 << 25 << "G36"
+    QTest::newRow("video") << "a.mp4" << 247 << 25 << "G36"
                            << "Zeit 9,880s \u00b7 Einzelbild 247 \u00b7 " + rest +
                                   " \u00b7 Waffe: G36 \u00b7 Entfernung 25 m";
-    QTest::newRow("no frame, no distance, no weapon") << -1 << -1 << ""
+    QTest::newRow("no frame, no distance, no weapon") << "a.mp4" << -1 << -1 << ""
                                                       << "Zeit 9,880s \u00b7 " + rest + " \u00b7 Waffe: -";
+    QTest::newRow("a picture has no time") << "Ziel.jpg" << -1 << -1 << "G36" << rest + " \u00b7 Waffe: G36";
     QTest::newRow("a long weapon name is cut")
-        << -1 << -1 << QString(70, QLatin1Char('W'))
+        << "a.mp4" << -1 << -1 << QString(70, QLatin1Char('W'))
         << "Zeit 9,880s \u00b7 " + rest + " \u00b7 Waffe: " + QString(59, QLatin1Char('W')) + QChar(0x2026);
 }
 
 void tst_HitReportPdf::hitLine()
 {
+    QFETCH(QString, media);
     QFETCH(int, frame);
     QFETCH(int, distance);
     QFETCH(QString, weapon);
     QFETCH(QString, line);
-    Hit hit(QStringLiteral("/media/a.mp4"), QPointF(0.25, 0.25), 9880, QImage());
+    Hit hit(QStringLiteral("/media/") + media, QPointF(0.25, 0.25), 9880, QImage());
     hit.TimeText = QStringLiteral("9,880s");
     hit.Frame = frame;
     hit.DistanceM = distance;
