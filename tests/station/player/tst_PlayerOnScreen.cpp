@@ -1,8 +1,11 @@
 // What needs a real X server: the VLC back end (a video opens paused with its picture, plays,
 // pauses, seeks by the arrow keys and reports its end, after which the player stops and reopens
-// it) and the screen grab that freezes a stopped slideshow's last picture.
+// it; a camera shot's hit takes VLC's time shifted by the flight and the camera delay, and real
+// clicks on VLC's own video window are shots) and the screen grab that freezes a stopped
+// slideshow's last picture.
 
 #include "MainWindow.h"
+#include "player/Hit.h"
 
 #include "ImageLabel.h"
 
@@ -11,7 +14,13 @@
 #include "VlcState.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineF>
+#include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,10 +35,15 @@ private slots:
     void opensPausedOnTheVideoWidget();
     void playsPausesAndSeeks();
     void endStopsAndReopens();
+    void cameraShotTakesTheShiftedVlcTime_data();
+    void cameraShotTakesTheShiftedVlcTime();
+    void clicksOnTheVlcWindowAreShots();
     void slideshowStopFreezesWhatWasOnScreen();
 
 private:
     bool Opened() const { return Window->CurrentMediaPath() == Clip; }
+    int HitCount() const { return Window->findChild<QListWidget*>("listWidgetHits")->count(); }
+    void PlayUntil(qint64 ms);
 
     QTemporaryDir Dir;
     QString Clip;
@@ -104,6 +118,94 @@ void tst_PlayerOnScreen::endStopsAndReopens()
     QTRY_VERIFY_WITH_TIMEOUT(!Window->findChild<QWidget*>("framePlayControl")->isHidden(), 30000);
     QVERIFY(Window->IsPaused());
     QVERIFY(player->time() < 1000);
+}
+
+void tst_PlayerOnScreen::PlayUntil(qint64 ms)
+{
+    VlcMediaPlayer* player = Window->VlcPlayer();
+    Window->PlayPause();
+    QTRY_COMPARE(player->state(), Vlc::Playing);
+    QTRY_VERIFY(player->time() > ms);
+    QVERIFY(Window->AcceptsShots());
+}
+
+void tst_PlayerOnScreen::cameraShotTakesTheShiftedVlcTime_data()
+{
+    QTest::addColumn<bool>("stopOnShot");
+    QTest::newRow("continue on shot") << false;
+    QTest::newRow("stop on shot") << true;
+}
+
+void tst_PlayerOnScreen::cameraShotTakesTheShiftedVlcTime()
+{
+    QFETCH(bool, stopOnShot);
+    // 25 m at 800 m/s (31 ms) seen 120 ms late: the hit lies 89 ms before the time at arrival.
+    Window->findChild<QSpinBox*>("spinBoxTargetDist")->setValue(25);
+    Window->findChild<QGroupBox*>("groupBoxV0")->setChecked(true);
+    Window->findChild<QSpinBox*>("spinBoxV0")->setValue(800);
+    Window->findChild<QGroupBox*>("groupBoxCamDelay")->setChecked(true);
+    Window->findChild<QSpinBox*>("spinBoxCamDelay")->setValue(120);
+    Window->findChild<QRadioButton*>(stopOnShot ? "radioButtonStopOnShot" : "radioButtonContinueOnShot")
+        ->setChecked(true);
+    PlayUntil(500);
+
+    // VLC's time runs on between its reports: the hit lies within the arrival's span, shifted.
+    const QPoint at = Window->PictureRect().center();
+    QElapsedTimer arrival;
+    arrival.start();
+    const qint64 before = Window->VlcTimeMs();
+    QVERIFY(QMetaObject::invokeMethod(Window.get(), "ShotDetected", Q_ARG(QPointF, QPointF(1, 1)),
+                                      Q_ARG(QPointF, QPointF(at))));
+    const qint64 latest = before + arrival.elapsed() + 1;
+    QCOMPARE(HitCount(), 1);
+    const Hit* hit = Window->HitOfRow(0);
+    QVERIFY2(
+        hit->TimeMs >= before - 89 && hit->TimeMs <= latest - 89,
+        qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(hit->TimeMs).arg(before - 89).arg(latest - 89)));
+    QVERIFY(!hit->HasScreenshot());
+    VlcMediaPlayer* player = Window->VlcPlayer();
+    if (!stopOnShot)
+    {
+        QVERIFY(!Window->IsPaused());
+        return;
+    }
+    // Stopped and gone back to the hit's moment.
+    QVERIFY(Window->IsPaused());
+    QTRY_COMPARE(player->state(), Vlc::Paused);
+    QTRY_VERIFY2(qAbs(player->time() - hit->TimeMs) <= 40,
+                 qPrintable(QStringLiteral("VLC at %1, the hit at %2").arg(player->time()).arg(hit->TimeMs)));
+}
+
+void tst_PlayerOnScreen::clicksOnTheVlcWindowAreShots()
+{
+    // Clicks reach VLC's own native window first: the X server's real clicks, not Qt's events.
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Window->findChild<QRadioButton*>("radioButtonContinueOnShot")->setChecked(true);
+    Window->findChild<QSpinBox*>("spinBoxTargetDist")->setValue(0);
+    PlayUntil(200);
+    QTRY_VERIFY(Window->VlcPlayer()->hasVout());
+    const QRect picture = Window->PictureRect();
+    QVERIFY(!picture.isEmpty());
+    const QList<QPoint> points = {picture.center(), picture.topLeft() + QPoint(8, 8),
+                                  picture.bottomRight() - QPoint(8, 8)};
+    for (const QPoint& point : points)
+    {
+        const int before = HitCount();
+        QCOMPARE(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(point.x()),
+                                               QString::number(point.y()), "click", "1"}),
+                 0);
+        QTRY_COMPARE(HitCount(), before + 1);
+        const Hit* hit = Window->HitOfRow(before);
+        const QPointF back(picture.left() + hit->RelX * picture.width(),
+                           picture.top() + hit->RelY * picture.height());
+        QVERIFY2(QLineF(back, point).length() <= 1.0,
+                 qPrintable(QStringLiteral("clicked (%1, %2), hit at (%3, %4)")
+                                .arg(point.x())
+                                .arg(point.y())
+                                .arg(back.x())
+                                .arg(back.y())));
+        QVERIFY(hit->TimeMs >= 0);
+    }
 }
 
 void tst_PlayerOnScreen::slideshowStopFreezesWhatWasOnScreen()
