@@ -253,4 +253,9 @@ extern "C"
         return TrueCorner(corner, false);
     }
 
+    double CamSimGetClockMs(void)
+    {
+        return SimulatedCamera::ClockMs();
+    }
+
 } // extern "C"

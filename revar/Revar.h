@@ -176,6 +176,9 @@ extern "C"
        screen corners in camera pixels, negative when the simulator is not in use. */
     REVAR_API double CamSimGetTrueCornerX(int corner);
     REVAR_API double CamSimGetTrueCornerY(int corner);
+    /* Milliseconds on the simulated camera's scenario clock (its pulses' times count from its
+       opening), for measuring a reaction from a pulse's start; negative while it is not open. */
+    REVAR_API double CamSimGetClockMs(void);
 
 #ifdef __cplusplus
 }

@@ -121,6 +121,19 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario, bool projec
     RevarLog::Info("simulated camera opened with %zu shots and %zu lamps", m_shots.size(), m_lamps.size());
     // The scenario's clock starts now that the camera is ready.
     m_start = std::chrono::steady_clock::now();
+    s_openStart = m_start.time_since_epoch().count();
+}
+
+std::atomic<std::chrono::steady_clock::rep> SimulatedCamera::s_openStart{0};
+
+double SimulatedCamera::ClockMs()
+{
+    const auto start = s_openStart.load();
+    if (start == 0)
+        return -1;
+    const auto since =
+        std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(start);
+    return std::chrono::duration<double, std::milli>(since).count();
 }
 
 const std::array<cv::Point2d, 4>& SimulatedCamera::TrueCorners()
@@ -196,7 +209,12 @@ const cv::Mat& SimulatedCamera::Background(Screen screen)
     return picture;
 }
 
-SimulatedCamera::~SimulatedCamera() = default;
+SimulatedCamera::~SimulatedCamera()
+{
+    // A newer camera may have opened meanwhile; only this one's clock ends here.
+    auto mine = m_start.time_since_epoch().count();
+    s_openStart.compare_exchange_strong(mine, 0);
+}
 
 bool SimulatedCamera::RenderScreen(cv::Mat& grey, cv::Mat& colour)
 {

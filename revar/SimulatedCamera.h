@@ -8,6 +8,7 @@
 #include <opencv2/core/matx.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@ public:
     // Where the screen's corners (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) lie in the
     // camera picture.
     static const std::array<cv::Point2d, 4>& TrueCorners();
+    // Milliseconds on the scenario's clock of the simulated camera open now; negative when none is.
+    static double ClockMs();
     // The camera point of a screen point for the screen size in use.
     cv::Point2d CameraPoint(cv::Point2d screenPoint);
 
@@ -85,6 +88,8 @@ private:
     const std::vector<ScenarioShot> m_shots;
     const std::vector<ScenarioLamp> m_lamps;
     std::chrono::steady_clock::time_point m_start; // set when the camera is ready
+    // m_start of the camera open now, for readers on any thread; 0 while none is open.
+    static std::atomic<std::chrono::steady_clock::rep> s_openStart;
     int64_t m_nextFrame = 1;
 
     std::mutex m_mutex; // guards what the caller changes while the capture thread renders

@@ -181,6 +181,7 @@ void TestRevarInterface::callsWhileClosed()
         break;
     case 11:
         QVERIFY(CamSimGetTrueCornerX(0) < 0); // the simulator is not in use
+        QVERIFY(CamSimGetClockMs() < 0);
         break;
     }
 }
@@ -235,6 +236,11 @@ void TestRevarInterface::simulatorIsTheOnlyCamera()
     QCOMPARE(Name(1), QString());
     QCOMPARE(CamInit(1, 640, 480), REVAR_INIT_FAILED);
     QVERIFY(CamInit(0, 640, 480) > 0);
+    // The scenario's clock runs from the opening.
+    const double opened = CamSimGetClockMs();
+    QVERIFY(opened >= 0);
+    QTest::qWait(20);
+    QVERIFY(CamSimGetClockMs() >= opened + 20);
     QCOMPARE(Name(-1), QString("Revar Simulator"));
     QCOMPARE(CamGetXMax(), 640);
     QCOMPARE(CamGetYMax(), 480);
