@@ -1,31 +1,47 @@
-// Measures the station's reaction to camera shots during playback and prints "name value" lines.
+// Measures the station's reaction to laser pulses during playback and prints "name value" lines.
 //
-//   shot_bench
+//   shot_bench            (on an X server: the simulated camera looks at the screen)
 //
-// A generated 25 fps clip whose frames show their own numbers plays on the frame decoder; camera
-// shots arrive the way the camera pipeline delivers them (its synthetic press at a screen point),
-// 100 per case. Latency is taken from the shot's arrival to its hit in the hit list and, in
-// stop-on-shot mode, to the paused hit frame on screen, beyond the configured flight-time wait
-// (median and p99 in ms). Position error: the hit's place mapped back to the screen against the
-// shot's point (pixels, worst). Time error: the hit's media time against the time implied by the
-// position at arrival, the flight time and the camera delay (ms, worst).
+// The station runs on its real libraries with the simulated camera and calibrates its corners
+// automatically; a generated 25 fps clip whose frames show their own numbers plays on the frame
+// decoder, and the simulator's scenario fires a laser pulse every few hundred milliseconds at points
+// on the picture, 100 measured per case. Latency runs on the simulator's clock from the pulse's
+// start to its hit in the hit list and, in stop-on-shot mode, to the paused hit frame painted on the
+// picture surface, beyond the configured flight-time wait (median and p99 in ms). Position error:
+// the hit's place mapped back to the screen against the pulse's point (pixels). Time error: the
+// hit's media time against the media time on screen at the pulse's start plus the flight time and
+// less the camera delay (ms; positive is later). The latency is split where the GUI thread's outermost
+// timer event that listed the hit began (the camera tick): before it, the camera's part (exposure,
+// capture thread, detection, waiting for the tick and for the GUI thread); after it, the station's.
+// The load average is printed first and last: the machine's other work shows in the figures.
+//
+// The simulated camera draws its own projector here rather than grabbing the X screen 60 times a
+// second (which the end-to-end test does): that grab is the test rig's work, not the station's, and
+// would take a good share of the processor the station is measured on.
 
 #include "MainWindow.h"
+#include "StationBench.h"
 #include "player/Hit.h"
-#include "player/PlayerMath.h"
 #include "player/ShotMath.h"
 #include "player/VidoraLibrary.h"
 
-#include "StationBench.h"
+#include "ImageLabel.h"
 #include "TestVideos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLibrary>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +52,95 @@ namespace
 {
 using StationBench::Percentile;
 using StationBench::Print;
-using StationBench::ShownFrame;
 using StationBench::Wait;
+
+constexpr int PulseSpacingMs = 320;
+constexpr int PulseCount = 900;
+constexpr int FirstPulseMs = 3000;
+constexpr int ShotsPerCase = 100;
+constexpr int ClipFrames = 1500;
+
+using ClockFunction = double (*)();
+ClockFunction SimulatorClock = nullptr;
+
+// Notes when the outermost timer event began: the event loop's turn that a hit was listed in.
+class BenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    double TurnStartMs = -1;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (Depth == 0 && event->type() == QEvent::Timer && SimulatorClock)
+            TurnStartMs = SimulatorClock();
+        ++Depth;
+        const bool done = QApplication::notify(receiver, event);
+        --Depth;
+        return done;
+    }
+
+private:
+    int Depth = 0;
+};
+
+struct Pulse
+{
+    double StartMs;
+    QPointF Point;
+};
+
+void PrintLoad(const char* when)
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (file.open(QIODevice::ReadOnly))
+        std::printf("load_average_%s %s", when, file.readLine().constData());
+    std::fflush(stdout);
+}
+
+// Every paint of the picture surface: when it was painted (simulator clock, after painting) and the
+// frame it showed.
+class PaintLog : public QObject
+{
+public:
+    struct Paint
+    {
+        double AtMs;
+        int Frame;
+    };
+    std::vector<Paint> Paints;
+    const MainWindow* Window = nullptr;
+
+    // The frame on the surface at the given moment, and since when; -1 when nothing was painted.
+    Paint ShownAt(double ms) const
+    {
+        Paint shown{-1, -1};
+        for (const Paint& p : Paints)
+        {
+            if (p.AtMs > ms)
+                break;
+            if (p.Frame != shown.Frame)
+                shown = p;
+        }
+        return shown;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || Painting)
+            return false;
+        // Painted here and now, so that the time taken is the one after painting.
+        Painting = true;
+        object->event(event); // QObject::event is public; the call is virtual
+        Painting = false;
+        Paints.push_back({SimulatorClock(), StationBench::ShownFrame(*Window)});
+        return true;
+    }
+
+private:
+    bool Painting = false;
+};
 
 struct Case
 {
@@ -48,120 +151,253 @@ struct Case
     bool StopOnShot;
 };
 
-void Run(MainWindow& window, VidoraLibrary& vidora, const QString& clip, const Case& c)
+struct Measured
 {
-    window.findChild<QSpinBox*>("spinBoxTargetDist")->setValue(c.Metres);
-    window.findChild<QGroupBox*>("groupBoxV0")->setChecked(true);
-    window.findChild<QSpinBox*>("spinBoxV0")->setValue(c.Velocity);
-    window.findChild<QGroupBox*>("groupBoxCamDelay")->setChecked(true);
-    window.findChild<QSpinBox*>("spinBoxCamDelay")->setValue(c.CameraDelay);
-    window.findChild<QRadioButton*>(c.StopOnShot ? "radioButtonStopOnShot" : "radioButtonContinueOnShot")
-        ->setChecked(true);
-    window.findChild<QRadioButton*>("radioButtonContinueByShot")->setChecked(true);
-    window.findChild<QAbstractButton*>("pushButtonClearHitList")->click();
-    auto* hits = window.findChild<QListWidget*>("listWidgetHits");
+    int Row;
+    double ListedMs;
+    double TurnStartMs;
+};
 
-    const int wait = std::max(0, ShotMath::ShotDelayMs(window.FlightTimeMs(), true, true, c.CameraDelay));
-    std::vector<double> toHit;
-    std::vector<double> toFrame;
-    double positionError = 0;
-    double timeError = 0;
-    window.StartMedia(clip, true);
-    window.PlayPause();
-    for (int shot = 0; shot < 100; ++shot)
+class Bench
+{
+public:
+    Bench(BenchApplication& app, MainWindow& window, QString clip, std::vector<Pulse> pulses)
+        : App(app), Window(window), Clip(std::move(clip)), Pulses(std::move(pulses))
     {
-        if (!window.DecoderPlaying() || vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames) > 600)
+        Surface = Window.findChild<ImageLabel*>("labelImageViewer");
+        Hits = Window.findChild<QListWidget*>("listWidgetHits");
+        Paints.Window = &Window;
+        Surface->installEventFilter(&Paints);
+        QObject::connect(Hits->model(), &QAbstractItemModel::rowsInserted, Hits,
+                         [this](const QModelIndex&, int first, int) {
+                             Listed.push_back({first, SimulatorClock(), App.TurnStartMs});
+                         });
+    }
+
+    void Run(const Case& c);
+
+private:
+    // The pulse a hit came from: the latest already started at its point (points come round again).
+    const Pulse* PulseOf(const QPointF& point, double beforeMs) const
+    {
+        const Pulse* latest = nullptr;
+        for (const Pulse& p : Pulses)
         {
-            window.StartMedia(clip, true);
-            window.PlayPause();
+            if (p.StartMs > beforeMs)
+                break;
+            if (std::hypot(p.Point.x() - point.x(), p.Point.y() - point.y()) <= 20)
+                latest = &p;
         }
-        Wait(200 + shot % 7 * 11);
-        const QRect picture = window.PictureRect();
-        const QPointF point(picture.left() + picture.width() * (0.1 + 0.8 * (shot % 9) / 8.0),
-                            picture.top() + picture.height() * (0.1 + 0.8 * (shot % 5) / 4.0));
-        const int before = hits->count();
-        const double fps = vidora.MediaCaptureGet(VidoraLibrary::PropFps);
-        const double position = vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames);
-        QElapsedTimer clock;
-        clock.start();
-        QMetaObject::invokeMethod(&window, "ShotDetected", Q_ARG(QPointF, QPointF(0, 0)),
-                                  Q_ARG(QPointF, point));
-        const double handled = clock.nsecsElapsed() / 1e6;
-        if (hits->count() != before + 1)
+        return latest;
+    }
+
+    BenchApplication& App;
+    MainWindow& Window;
+    const QString Clip;
+    const std::vector<Pulse> Pulses;
+    ImageLabel* Surface = nullptr;
+    QListWidget* Hits = nullptr;
+    PaintLog Paints;
+    std::vector<Measured> Listed;
+};
+
+void Bench::Run(const Case& c)
+{
+    Window.findChild<QSpinBox*>("spinBoxTargetDist")->setValue(c.Metres);
+    Window.findChild<QGroupBox*>("groupBoxV0")->setChecked(true);
+    Window.findChild<QSpinBox*>("spinBoxV0")->setValue(c.Velocity);
+    Window.findChild<QGroupBox*>("groupBoxCamDelay")->setChecked(true);
+    Window.findChild<QSpinBox*>("spinBoxCamDelay")->setValue(c.CameraDelay);
+    Window.findChild<QRadioButton*>(c.StopOnShot ? "radioButtonStopOnShot" : "radioButtonContinueOnShot")
+        ->setChecked(true);
+    Window.findChild<QRadioButton*>("radioButtonContinueByShot")->setChecked(true);
+    Window.ClearHitList();
+    Listed.clear();
+    Paints.Paints.clear();
+
+    const int delay = ShotMath::ShotDelayMs(Window.FlightTimeMs(), true, true, c.CameraDelay);
+    const int wait = std::max(0, delay);
+    VidoraLibrary vidora;
+    vidora.Load();
+    Window.StartMedia(Clip, true);
+    Window.PlayPause();
+
+    // Until enough hits are in, restarting the clip before its end between two pulses.
+    QElapsedTimer running;
+    running.start();
+    while (int(Listed.size()) < ShotsPerCase + 2 && running.elapsed() < 3 * ShotsPerCase * PulseSpacingMs * 2)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double now = SimulatorClock();
+        const double sincePulse = std::fmod(now - FirstPulseMs, PulseSpacingMs);
+        if (vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames) > ClipFrames - 100 && sincePulse > 150 &&
+            sincePulse < 200)
         {
-            std::printf("shot %d made no hit\n", shot);
+            Window.StartMedia(Clip, true);
+            Window.PlayPause();
+        }
+    }
+    Wait(300); // the last paints
+
+    std::vector<double> toHit, toFrame, toTick, tickToHit, positionErrors, timeErrors;
+    int unmatched = 0, wrongFrame = 0;
+    // The first hits may stem from pulses that started before the case's settings.
+    for (size_t i = 2; i < Listed.size() && toHit.size() < size_t(ShotsPerCase); ++i)
+    {
+        const Measured& m = Listed[i];
+        const Hit* hit = Window.HitOfRow(m.Row);
+        if (!hit)
+            continue;
+        const QRect picture = Window.PictureRect();
+        const QPointF point = ShotMath::FromRelative(QPointF(hit->RelX, hit->RelY), picture);
+        const Pulse* pulse = PulseOf(point, m.ListedMs);
+        if (!pulse)
+        {
+            ++unmatched;
             continue;
         }
-        toHit.push_back(handled - wait);
-        const Hit* hit = window.HitOfRow(hits->count() - 1);
-        const QPointF back = ShotMath::FromRelative(QPointF(hit->RelX, hit->RelY), picture);
-        positionError = std::max(positionError, std::hypot(back.x() - point.x(), back.y() - point.y()));
-        const int delay = ShotMath::ShotDelayMs(window.FlightTimeMs(), true, true, c.CameraDelay);
-        if (delay < 0)
+        toHit.push_back(m.ListedMs - pulse->StartMs - wait);
+        if (m.TurnStartMs >= pulse->StartMs)
         {
-            const int frame = ShotMath::HitFrame(position, delay, fps);
-            timeError =
-                std::max(timeError, double(std::abs(hit->TimeMs - ShotMath::FrameTimeMs(frame, fps))));
-            if (c.StopOnShot)
-            {
-                // On screen: the label painted with the hit frame (its position counts one ahead).
-                window.findChild<QWidget*>("labelImageViewer")->repaint();
-                const bool right = ShownFrame(window) == std::max(0, frame - 1);
-                toFrame.push_back(clock.nsecsElapsed() / 1e6 - wait);
-                if (!right)
-                    std::printf("shot %d paused on frame %d, not %d\n", shot, ShownFrame(window),
-                                std::max(0, frame - 1));
-            }
+            toTick.push_back(m.TurnStartMs - pulse->StartMs);
+            tickToHit.push_back(m.ListedMs - m.TurnStartMs - wait);
         }
-        else
+        positionErrors.push_back(std::hypot(point.x() - pulse->Point.x(), point.y() - pulse->Point.y()));
+
+        // The media time on screen when the pulse started: the frame shown then, and how long it
+        // had been shown (at most a frame's time).
+        const PaintLog::Paint shown = Paints.ShownAt(pulse->StartMs);
+        if (shown.Frame >= 0)
         {
-            // The media ran on during the wait: the hit lies at least the wait after the arrival.
-            const double earliest = position * 1000 / fps + delay - 1000 / fps;
-            timeError = std::max(timeError, std::max(0.0, earliest - hit->TimeMs));
+            const double onScreen = shown.Frame * 40.0 + std::min(40.0, pulse->StartMs - shown.AtMs);
+            timeErrors.push_back(double(hit->TimeMs) - (onScreen + delay));
         }
-        if (c.StopOnShot)
-            QMetaObject::invokeMethod(&window, "ShotDetected", Q_ARG(QPointF, QPointF(0, 0)),
-                                      Q_ARG(QPointF, point)); // the shot that continues
+
+        if (c.StopOnShot && delay < 0)
+        {
+            // The first paint after the hit was listed that shows the hit's frame.
+            const int frame = std::max(1, int(hit->TimeMs / 40)) - 1;
+            double painted = -1;
+            for (const PaintLog::Paint& p : Paints.Paints)
+                if (p.AtMs >= m.ListedMs && p.Frame == frame)
+                {
+                    painted = p.AtMs;
+                    break;
+                }
+            if (painted < 0)
+                ++wrongFrame;
+            else
+                toFrame.push_back(painted - pulse->StartMs - wait);
+        }
     }
+
     const QString name = QString::fromLatin1(c.Name);
     Print(name + "_wait_ms", wait);
-    Print(name + "_to_hit_median_ms", Percentile(toHit, 0.5));
-    Print(name + "_to_hit_p99_ms", Percentile(toHit, 0.99));
-    if (!toFrame.empty())
+    Print(name + "_shots", double(toHit.size()));
+    Print(name + "_pulse_to_hit_median_ms", Percentile(toHit, 0.5));
+    Print(name + "_pulse_to_hit_p99_ms", Percentile(toHit, 0.99));
+    Print(name + "_pulse_to_tick_median_ms", Percentile(toTick, 0.5));
+    Print(name + "_pulse_to_tick_p99_ms", Percentile(toTick, 0.99));
+    Print(name + "_tick_to_hit_median_ms", Percentile(tickToHit, 0.5));
+    Print(name + "_tick_to_hit_p99_ms", Percentile(tickToHit, 0.99));
+    if (c.StopOnShot)
     {
-        Print(name + "_to_paused_frame_median_ms", Percentile(toFrame, 0.5));
-        Print(name + "_to_paused_frame_p99_ms", Percentile(toFrame, 0.99));
+        Print(name + "_pulse_to_paused_frame_median_ms", Percentile(toFrame, 0.5));
+        Print(name + "_pulse_to_paused_frame_p99_ms", Percentile(toFrame, 0.99));
+        Print(name + "_paused_frame_missing", wrongFrame);
     }
-    Print(name + "_position_error_px_max", positionError);
-    Print(name + "_time_error_ms_max", timeError);
+    Print(name + "_unmatched_hits", unmatched);
+    Print(name + "_position_error_px_median", Percentile(positionErrors, 0.5));
+    Print(name + "_position_error_px_max", Percentile(positionErrors, 1.0));
+    Print(name + "_time_error_samples", double(timeErrors.size()));
+    Print(name + "_time_error_ms_median", Percentile(timeErrors, 0.5));
+    std::vector<double> absolute;
+    for (double e : timeErrors)
+        absolute.push_back(std::fabs(e));
+    Print(name + "_time_error_ms_abs_max", Percentile(absolute, 1.0));
+}
+
+bool Calibrate(MainWindow& window)
+{
+    window.ShowPage(MainWindow::PageCamera);
+    auto* fps = window.findChild<QLabel*>("labelFPS");
+    QElapsedTimer clock;
+    clock.start();
+    while (fps->text().toInt() < 20 && clock.elapsed() < 20000)
+        Wait(50);
+    if (fps->text().toInt() < 20)
+        return false;
+    // The automatic calibration runs inside the click, its waits processing events.
+    window.findChild<QAbstractButton*>("pushButtonCalibrateCorners")->click();
+    return true;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("REVAR_SIMULATOR", "/dev/null");
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QTemporaryDir dir;
-    QString error;
-    const QString clip = TestVideos::Make(dir, QStringLiteral("grey.mp4"), 700, QStringLiteral("25"),
-                                          {"-c:v", "libx264", "-g", "25", "-qp", "10"}, &error);
-    VidoraLibrary vidora;
-    if (clip.isEmpty() || !vidora.Load())
+
+    // Pulses over the middle of the screen, where the picture lies; one that misses it is no shot.
+    std::vector<Pulse> pulses;
     {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        QFile file(dir.filePath("scenario.txt"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return 1;
+        QTextStream out(&file);
+        for (int k = 0; k < PulseCount; ++k)
+        {
+            const double fx = 0.15 + 0.4 * ((k * 5) % 13) / 12.0;
+            const double fy = 0.25 + 0.5 * ((k * 7) % 11) / 10.0;
+            const Pulse p{double(FirstPulseMs + PulseSpacingMs * k),
+                          QPointF(std::round(screen.width() * fx), std::round(screen.height() * fy))};
+            pulses.push_back(p);
+            out << p.StartMs << ' ' << p.Point.x() << ' ' << p.Point.y() << " 40\n";
+        }
+    }
+    qputenv("REVAR_SIMULATOR", QFile::encodeName(dir.filePath("scenario.txt")));
+
+    QString error;
+    const QString clip = TestVideos::Make(dir, QStringLiteral("grey.mp4"), ClipFrames, QStringLiteral("25"),
+                                          {"-c:v", "libx264", "-g", "25", "-qp", "10"}, &error);
+    QLibrary revar(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Revar")));
+    if (clip.isEmpty() || !revar.load() ||
+        !(SimulatorClock = reinterpret_cast<ClockFunction>(revar.resolve("CamSimGetClockMs"))))
+    {
+        std::fprintf(stderr, "set-up failed: %s %s\n", qPrintable(error), qPrintable(revar.errorString()));
         return 1;
     }
+    PrintLoad("start");
     MainWindow window;
     window.show();
-    Wait(500);
+    if (!Calibrate(window))
+    {
+        std::fprintf(stderr, "the simulated camera did not run\n");
+        return 1;
+    }
     window.ShowPage(MainWindow::PageVideo);
+    window.StartMedia(clip, true);
+    const QRect picture = window.PictureRect();
+    const int onPicture = int(std::count_if(
+        pulses.begin(), pulses.end(), [&](const Pulse& p) { return picture.contains(p.Point.toPoint()); }));
+    Print("pulses_on_picture_share", double(onPicture) / double(pulses.size()));
 
+    Bench bench(app, window, clip, pulses);
     const Case cases[] = {
         {"continue_back_89", 25, 800, 120, false}, // 31 ms flight, 120 ms camera delay
         {"stop_back_89", 25, 800, 120, true},
         {"continue_wait_80", 100, 500, 120, false}, // 200 ms flight, 80 ms left to wait
     };
     for (const Case& c : cases)
-        Run(window, vidora, clip, c);
+    {
+        if (SimulatorClock() > FirstPulseMs + PulseSpacingMs * (PulseCount - 2 * ShotsPerCase - 50))
+        {
+            std::fprintf(stderr, "the scenario ran out before %s\n", c.Name);
+            return 1;
+        }
+        bench.Run(c);
+    }
+    PrintLoad("end");
     return 0;
 }
