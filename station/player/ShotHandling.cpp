@@ -9,6 +9,7 @@
 #include "player/ShotMath.h"
 #include "player/VidoraLibrary.h"
 
+#include "ImageLabel.h"
 #include "SlideshowPlayer.h"
 #include "VlcMediaPlayer.h"
 
@@ -134,6 +135,14 @@ void MainWindow::OnShot(int x, int y, int delay)
             else if (Player)
                 Player->setTime(int(timeMs));
         }
+    }
+    else if (kind == MediaKind::Video && DecoderSelected() && ui->labelImageViewer->isVisible() &&
+             !ui->labelImageViewer->SourcePixmap.isNull())
+    {
+        // The frame decoder's picture is the frame it set last, already at the shown size: taken
+        // from the surface, it costs neither a repaint nor a read of the screen, which on a busy
+        // machine delayed the hit by tens of milliseconds.
+        screenshot = ui->labelImageViewer->SourcePixmap.toImage();
     }
     else
     {

@@ -256,6 +256,12 @@ void tst_ShotHandling::flightTimeIsWaitedBeforeTheGrab()
     QVERIFY(hit->HasScreenshot());
     // The media ran on meanwhile: the hit is at least the wait later than the press.
     QVERIFY(hit->TimeMs >= (before - 1) * 40 + waitMs - 40);
+    // The grab is the picture shown at the hit's time (the frame before the position), at the
+    // picture's shown size.
+    const QImage grab = hit->Screenshot().convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(grab.size(), Window->PictureRect().size());
+    QCOMPARE(TestVideos::FrameNumberOf(grab.constBits(), grab.width(), grab.height()),
+             int(hit->TimeMs / 40) - 1);
 }
 
 void tst_ShotHandling::countdownAfterAHit_data()
