@@ -267,7 +267,8 @@ void Bench::Run(const Case& c)
         // The media time on screen when the pulse started: the frame shown then, and how long it
         // had been shown (at most a frame's time).
         const PaintLog::Paint shown = Paints.ShownAt(pulse->StartMs);
-        if (shown.Frame >= 0)
+        // A frame far beyond the hit's was shown before the clip started again: no reference.
+        if (shown.Frame >= 0 && shown.Frame * 40 <= hit->TimeMs + 1000)
         {
             const double onScreen = shown.Frame * 40.0 + std::min(40.0, pulse->StartMs - shown.AtMs);
             timeErrors.push_back(double(hit->TimeMs) - (onScreen + delay));
@@ -391,6 +392,8 @@ int main(int argc, char** argv)
     };
     for (const Case& c : cases)
     {
+        if (qEnvironmentVariableIsSet("SHOT_BENCH_CASE") && qgetenv("SHOT_BENCH_CASE") != c.Name)
+            continue;
         if (SimulatorClock() > FirstPulseMs + PulseSpacingMs * (PulseCount - 2 * ShotsPerCase - 50))
         {
             std::fprintf(stderr, "the scenario ran out before %s\n", c.Name);
