@@ -109,9 +109,22 @@ SimulatedCamera::SimulatedCamera(std::vector<ScenarioShot> scenario, bool projec
 
     // A pool of camera noise; each frame takes it from a random place.
     std::normal_distribution<double> gauss(0, NoiseSigma);
-    m_noise.resize(size_t(Width) * Height + 65536);
-    for (int8_t& n : m_noise)
-        n = int8_t(std::clamp(std::lround(gauss(m_random)), -100L, 100L));
+    const size_t pool = size_t(Width) * Height + 65536;
+    m_noiseUp.resize(pool);
+    m_noiseDown.resize(pool);
+    m_noiseUpColour.resize(3 * pool);
+    m_noiseDownColour.resize(3 * pool);
+    for (size_t i = 0; i < pool; ++i)
+    {
+        const long n = std::clamp(std::lround(gauss(m_random)), -100L, 100L);
+        m_noiseUp[i] = uint8_t(std::max(0L, n));
+        m_noiseDown[i] = uint8_t(std::max(0L, -n));
+        for (size_t c = 3 * i; c < 3 * i + 3; ++c)
+        {
+            m_noiseUpColour[c] = m_noiseUp[i];
+            m_noiseDownColour[c] = m_noiseDown[i];
+        }
+    }
     // Ready before the first frame, so that no frame comes late.
     for (Screen screen : {Screen::Grey, Screen::Black, Screen::White})
         Background(screen);
@@ -220,16 +233,24 @@ bool SimulatedCamera::RenderScreen(cv::Mat& grey, cv::Mat& colour)
 {
     if (!m_projection || !m_projection->Latest(colour))
         return false;
-    // The same sensor noise on all three channels.
-    const size_t count = size_t(Width) * Height;
-    const size_t offset = std::uniform_int_distribution<size_t>(0, m_noise.size() - count)(m_random);
-    const int8_t* n = m_noise.data() + offset;
-    uint8_t* c = colour.ptr<uint8_t>();
-    for (size_t i = 0; i < count; ++i)
-        for (size_t k = 3 * i; k < 3 * i + 3; ++k)
-            c[k] = uint8_t(std::clamp(int(c[k]) + int(n[i]), 0, 255));
+    AddNoise(colour);
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
     return true;
+}
+
+void SimulatedCamera::AddNoise(cv::Mat& picture)
+{
+    const size_t count = size_t(Width) * Height;
+    const size_t offset = std::uniform_int_distribution<size_t>(0, m_noiseUp.size() - count)(m_random);
+    const bool colour = picture.channels() == 3;
+    const int type = colour ? CV_8UC3 : CV_8UC1;
+    const size_t channels = colour ? 3 : 1;
+    const cv::Mat up(Height, Width, type, (colour ? m_noiseUpColour : m_noiseUp).data() + channels * offset);
+    const cv::Mat down(Height, Width, type,
+                       (colour ? m_noiseDownColour : m_noiseDown).data() + channels * offset);
+    // Only one of the two is not 0 at a pixel: the two saturating passes clamp the sum once.
+    cv::add(picture, up, picture);
+    cv::subtract(picture, down, picture);
 }
 
 void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour)
@@ -240,15 +261,8 @@ void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour
         DrawLights(taken, grey, colour);
         return;
     }
-    const cv::Mat& background = Background(ScreenAt(taken));
-    grey.create(Height, Width, CV_8UC1);
-    const size_t count = size_t(Width) * Height;
-    const size_t offset = std::uniform_int_distribution<size_t>(0, m_noise.size() - count)(m_random);
-    const uint8_t* b = background.ptr<uint8_t>();
-    const int8_t* n = m_noise.data() + offset;
-    uint8_t* g = grey.ptr<uint8_t>();
-    for (size_t i = 0; i < count; ++i)
-        g[i] = uint8_t(std::clamp(int(b[i]) + int(n[i]), 0, 255));
+    Background(ScreenAt(taken)).copyTo(grey);
+    AddNoise(grey);
     cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
     DrawLights(taken, grey, colour);
 }

@@ -84,6 +84,8 @@ private:
                          cv::Mat& colour);
     void DrawLights(double taken, cv::Mat& grey, cv::Mat& colour);
     bool RenderScreen(cv::Mat& grey, cv::Mat& colour);
+    // Adds the noise of a random place of the pool to a picture of 1 or 3 channels.
+    void AddNoise(cv::Mat& picture);
 
     const std::vector<ScenarioShot> m_shots;
     const std::vector<ScenarioLamp> m_lamps;
@@ -100,7 +102,12 @@ private:
     cv::Mat m_coverage; // share of each pixel covered by the projected screen
     cv::Mat m_room;     // brightness of the dark room
     std::array<cv::Mat, 3> m_backgrounds;
-    std::vector<int8_t> m_noise;
+    // Sensor noise as what it adds and what it takes away, apart, so that whole pictures take it
+    // in two saturating passes; the same value on the three channels of a pixel.
+    std::vector<uint8_t> m_noiseUp;
+    std::vector<uint8_t> m_noiseDown;
+    std::vector<uint8_t> m_noiseUpColour;
+    std::vector<uint8_t> m_noiseDownColour;
     std::unique_ptr<ScreenProjection> m_projection; // the real screen, when projected
     std::mt19937 m_random{20240611};
 };

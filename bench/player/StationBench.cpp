@@ -27,7 +27,8 @@ double Percentile(std::vector<double> values, double p)
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(std::ceil(p * values.size())) - 1);
+    const size_t rank = size_t(std::max(1.0, std::ceil(p * values.size())));
+    const size_t i = std::min(values.size(), rank) - 1;
     return values[i];
 }
 

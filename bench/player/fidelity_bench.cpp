@@ -12,9 +12,11 @@
 // Two runs: with the projection's true corners given, and after the station's automatic
 // calibration (its corners, threshold and camera delay). For each: hits found, missed and false;
 // the position error of each hit against the pulse's point less the weapon offset (screen pixels,
-// mean and max); the media-time error in frames of the hit's frame against the frame that was on
-// screen when the bullet struck (the pulse's time plus the flight time), with the camera delay
-// set as the station is told; and the time from the pulse to its hit in the list.
+// mean and max); the media-time error in frames of the hit's frame against the frame implied by
+// the moment the station took the shot, the flight time and the camera delay (frame_vs_implied),
+// and against the frame that was on the screen when the bullet struck, the pulse's time plus the
+// flight time (frame_vs_pulse); the time from the pulse to its hit in the list, and the player's
+// painted frames a second (25 when the machine keeps up).
 
 #include "MainWindow.h"
 #include "player/Hit.h"
@@ -28,6 +30,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,19 +86,33 @@ double MsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The frames the player painted, with the moment of each paint.
+// Which frame was on screen when: the frames the player set (its own notion of the frame shown,
+// which its hit arithmetic starts from) and the frames painted (what reached the screen).
 class FrameTimeline : public QObject
 {
 public:
-    FrameTimeline(const MainWindow& window) : Window(window) {}
+    using Moments = std::vector<std::pair<SteadyClock::time_point, int>>;
 
-    std::vector<std::pair<SteadyClock::time_point, int>> Painted;
+    explicit FrameTimeline(MainWindow& window) : Window(window)
+    {
+        Connection = QObject::connect(&window, &MainWindow::DecoderFrameShown,
+                                      [this] { Add(Set, ShownFrame(Window)); });
+        window.findChild<QWidget*>("labelImageViewer")->installEventFilter(this);
+    }
+    ~FrameTimeline() override
+    {
+        QObject::disconnect(Connection);
+        Window.findChild<QWidget*>("labelImageViewer")->removeEventFilter(this);
+    }
 
-    // The frame on screen at a moment, -1 before the first paint.
-    int FrameAt(SteadyClock::time_point when) const
+    Moments Set;
+    Moments Painted;
+
+    // The frame on screen at a moment, -1 before the first.
+    static int FrameAt(const Moments& moments, SteadyClock::time_point when)
     {
         int frame = -1;
-        for (const auto& [time, number] : Painted)
+        for (const auto& [time, number] : moments)
         {
             if (time > when)
                 break;
@@ -108,16 +125,44 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-        {
-            const int frame = ShownFrame(Window);
-            if (Painted.empty() || Painted.back().second != frame)
-                Painted.emplace_back(SteadyClock::now(), frame);
-        }
+            Add(Painted, ShownFrame(Window));
         return false;
     }
 
 private:
-    const MainWindow& Window;
+    static void Add(Moments& moments, int frame)
+    {
+        if (moments.empty() || moments.back().second != frame)
+            moments.emplace_back(SteadyClock::now(), frame);
+    }
+
+    MainWindow& Window;
+    QMetaObject::Connection Connection;
+};
+
+// How many hits lay how many frames off.
+class FrameErrors
+{
+public:
+    void Add(int error) { ++Count[error]; }
+    void Print(const QString& name) const
+    {
+        int exact = 0, early = 0, late = 0, worst = 0;
+        for (const auto& [error, count] : Count)
+        {
+            exact += error == 0 ? count : 0;
+            early += error < 0 ? count : 0;
+            late += error > 0 ? count : 0;
+            worst = std::max(worst, std::abs(error));
+        }
+        StationBench::Print(name + "_exact", exact);
+        StationBench::Print(name + "_early", early);
+        StationBench::Print(name + "_late", late);
+        StationBench::Print(name + "_max", worst);
+    }
+
+private:
+    std::map<int, int> Count; // error in frames -> hits
 };
 
 struct Revar
@@ -201,7 +246,6 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     window.ShowPage(MainWindow::PageVideo);
     window.StartMedia(clip, true);
     FrameTimeline timeline(window);
-    window.findChild<QWidget*>("labelImageViewer")->installEventFilter(&timeline);
     std::map<int, SteadyClock::time_point> listed;
     const auto connection =
         QObject::connect(hits->model(), &QAbstractItemModel::rowsInserted,
@@ -226,7 +270,6 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     Wait(int(pulses.back().TimeMs + pulses.back().DurationMs) + 800 -
          int(MsBetween(origin, SteadyClock::now())));
     QObject::disconnect(connection);
-    window.findChild<QWidget*>("labelImageViewer")->removeEventFilter(&timeline);
 
     // Each hit to the pulse it lies nearest; a second hit on one pulse, or one near none, is false.
     const int flight = window.FlightTimeMs();
@@ -234,7 +277,9 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     int falseHits = 0;
     std::vector<double> positionErrors;
     std::vector<double> latencies;
-    std::map<int, int> frameErrors; // error in frames -> hits
+    const int delay = ShotMath::ShotDelayMs(flight, true, true, cameraDelay);
+    FrameErrors againstImplied;
+    FrameErrors againstPulse;
     for (int row = 0; row < hits->count(); ++row)
     {
         const Hit* hit = window.HitOfRow(row);
@@ -261,18 +306,28 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
         hitOfPulse[nearest] = row;
         positionErrors.push_back(distance);
 
-        // The frame on screen when the bullet struck, against the frame the hit reopens.
+        // The frame the hit reopens (a position counts one ahead of the frame it shows)...
         const Pulse& pulse = pulses[nearest];
+        const int hitFrame = int(std::lround(hit->TimeMs * ClipFps / 1000.0)) - 1;
+        // ...against the frame implied by the station's moment of the shot, the flight time and
+        // the camera delay: the one shown the delay away from when the hit was taken (after the
+        // wait of a positive delay)...
+        const SteadyClock::time_point taken = listed.count(row) ? listed[row] : SteadyClock::time_point();
+        const int implied =
+            FrameTimeline::FrameAt(timeline.Set, taken + std::chrono::milliseconds(std::min(0, delay)));
+        againstImplied.Add(hitFrame - implied);
+        // ...and against the frame on the screen when the bullet struck.
         const auto fired = origin + std::chrono::microseconds(qint64(pulse.TimeMs * 1000));
-        const int truth = timeline.FrameAt(fired + std::chrono::milliseconds(flight));
-        const int position = int(std::lround(hit->TimeMs * ClipFps / 1000.0));
-        const int error = (position - 1) - truth;
-        ++frameErrors[error];
-        if (listed.count(row))
-            latencies.push_back(MsBetween(fired, listed[row]));
-        if (error != 0)
-            std::printf("%s: pulse %zu at %.0f ms (%.0f ms long) hit frame %d, on screen %d\n",
-                        qPrintable(name), nearest, pulse.TimeMs, pulse.DurationMs, position - 1, truth);
+        const int struck =
+            FrameTimeline::FrameAt(timeline.Painted, fired + std::chrono::milliseconds(flight));
+        againstPulse.Add(hitFrame - struck);
+        latencies.push_back(MsBetween(fired, taken));
+        if (hitFrame != implied || hitFrame != struck)
+            std::printf(
+                "%s: pulse %zu at %.0f ms (%.0f ms long), listed %.0f ms later: frame %d, implied %d, "
+                "on screen %d\n",
+                qPrintable(name), nearest, pulse.TimeMs, pulse.DurationMs, latencies.back(), hitFrame,
+                implied, struck);
     }
     const int found = int(std::count_if(hitOfPulse.begin(), hitOfPulse.end(), [](int r) { return r >= 0; }));
     for (size_t k = 0; k < pulses.size(); ++k)
@@ -283,14 +338,6 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     double sum = 0;
     for (double e : positionErrors)
         sum += e;
-    int exact = 0, early = 0, late = 0, worstFrames = 0;
-    for (const auto& [error, count] : frameErrors)
-    {
-        exact += error == 0 ? count : 0;
-        early += error < 0 ? count : 0;
-        late += error > 0 ? count : 0;
-        worstFrames = std::max(worstFrames, std::abs(error));
-    }
     Print(name + "_pulses", double(pulses.size()));
     Print(name + "_hits_found", found);
     Print(name + "_missed", double(pulses.size()) - found);
@@ -299,17 +346,15 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     Print(name + "_position_error_px_max",
           positionErrors.empty() ? 0 : *std::max_element(positionErrors.begin(), positionErrors.end()));
     Print(name + "_camera_delay_ms", cameraDelay);
-    Print(name + "_frame_exact", exact);
-    Print(name + "_frame_early", early);
-    Print(name + "_frame_late", late);
-    Print(name + "_frame_error_max", worstFrames);
+    againstImplied.Print(name + "_frame_vs_implied");
+    againstPulse.Print(name + "_frame_vs_pulse");
     Print(name + "_pulse_to_hit_ms_min",
           latencies.empty() ? 0 : *std::min_element(latencies.begin(), latencies.end()));
     Print(name + "_pulse_to_hit_ms_median", Percentile(latencies, 0.5));
     Print(name + "_pulse_to_hit_ms_max", Percentile(latencies, 1));
     if (timeline.Painted.size() > 1)
-        Print(name + "_player_frames_per_s",
-              (timeline.Painted.back().second - timeline.Painted.front().second) * 1000.0 /
+        Print(name + "_player_frames_painted_per_s",
+              (timeline.Painted.size() - 1) * 1000.0 /
                   MsBetween(timeline.Painted.front().first, timeline.Painted.back().first));
     Print(name + "_camera_frames_per_s", window.findChild<QLabel*>("labelFPS")->text().toDouble());
     window.Stop();

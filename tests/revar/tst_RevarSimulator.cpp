@@ -36,6 +36,7 @@ private slots:
     void pulseLastsItsFrames_data();
     void pulseLastsItsFrames();
     void lampShinesInEveryFrameAndIsNoShot();
+    void sensorNoise();
     void projectorFollowsCalibration();
     void screenProjectionWithoutDisplay();
     void framesInRealTime();
@@ -230,6 +231,27 @@ void TestSimulator::lampShinesInEveryFrameAndIsNoShot()
     QCOMPARE(pulses, 1);
     // Outside its disc the room stays dark.
     QVERIFY(grey.at<uint8_t>(int(lamp.y), int(lamp.x + lamp.radius + 3)) < 30);
+}
+
+// Every frame has its own noise of about 2.5 grey levels, the same on the three channels.
+void TestSimulator::sensorNoise()
+{
+    SimulatedCamera camera({});
+    cv::Mat grey, colour, first;
+    camera.Render(1, grey, colour);
+    first = grey.clone();
+    camera.Render(2, grey, colour);
+    cv::Mat difference;
+    cv::subtract(grey, first, difference, cv::noArray(), CV_32F);
+    cv::Scalar mean, spread;
+    cv::meanStdDev(difference(cv::Rect(280, 200, 80, 80)), mean, spread);
+    // Two frames' noise apart: sqrt(2) times one frame's.
+    QVERIFY2(std::abs(mean[0]) < 0.5 && spread[0] > 2.5 * 1.2 && spread[0] < 2.5 * 1.6,
+             qPrintable(QString("mean %1, spread %2").arg(mean[0]).arg(spread[0])));
+    std::vector<cv::Mat> channels;
+    cv::split(colour, channels);
+    QCOMPARE(cv::norm(channels[0], channels[2], cv::NORM_INF), 0.0);
+    QCOMPARE(cv::norm(channels[1], grey, cv::NORM_INF), 0.0);
 }
 
 void TestSimulator::projectorFollowsCalibration()
