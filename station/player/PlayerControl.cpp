@@ -11,6 +11,7 @@
 #include "SlideshowPlayer.h"
 #include "VlcMediaPlayer.h"
 
+#include <QBitmap>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +64,11 @@ void MainWindow::SetupPlayer()
     HitMarker->setObjectName(QStringLiteral("HitMarker"));
     HitMarker->setPixmap(HitMarkerPicture);
     HitMarker->setGeometry(0, 0, HitMarkerPicture.width(), HitMarkerPicture.height());
+    // Without a compositing manager a translucent window is black where its picture is clear:
+    // the marker's window takes the crosshair's shape, so the picture around it stays visible.
+    const QBitmap shape = HitMarkerPicture.mask();
+    if (!shape.isNull())
+        HitMarker->setMask(shape);
     MakeOverlayWindow(HitMarker, this);
 
     OverlayLabel = new QLabel(this);

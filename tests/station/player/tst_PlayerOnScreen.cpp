@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,7 @@ private slots:
     void cameraShotTakesTheShiftedVlcTime_data();
     void cameraShotTakesTheShiftedVlcTime();
     void clicksOnTheVlcWindowAreShots();
+    void markerLeavesThePictureAroundItVisible();
     void slideshowStopFreezesWhatWasOnScreen();
 
 private:
@@ -206,6 +208,27 @@ void tst_PlayerOnScreen::clicksOnTheVlcWindowAreShots()
                                 .arg(back.y())));
         QVERIFY(hit->TimeMs >= 0);
     }
+}
+
+void tst_PlayerOnScreen::markerLeavesThePictureAroundItVisible()
+{
+    QImage yellow(320, 240, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    QVERIFY(yellow.save(Dir.filePath("marked.png")));
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    Window->StartMedia(Dir.filePath("marked.png"), true);
+    const QPoint middle = Window->PictureRect().center();
+    Window->PlaceHitMarker(middle.x(), middle.y());
+    auto* marker = Window->findChild<QWidget*>("HitMarker");
+    QVERIFY(QTest::qWaitForWindowExposed(marker));
+    QTest::qWait(100); // painted
+    // The marker's corners are clear: the picture shows through, with or without a compositor.
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, marker->x(), marker->y(), marker->width(), marker->height())
+                              .toImage();
+    QCOMPARE(screen.size(), marker->size());
+    QCOMPARE(screen.pixelColor(1, 1), QColor(Qt::yellow));
+    QCOMPARE(screen.pixelColor(screen.width() - 2, screen.height() - 2), QColor(Qt::yellow));
 }
 
 void tst_PlayerOnScreen::slideshowStopFreezesWhatWasOnScreen()
