@@ -6,7 +6,8 @@
 // that screen through a tilted projection, with sensor noise, exposed for lasers (the projection
 // well below saturation) and with a lamp in view that is always on. A generated 16:9 grey-level
 // clip whose frames show their own numbers plays full screen at 25 fps; the scenario fires laser
-// pulses of 10 to 100 ms over the whole screen, corners and edges included. A weapon offset,
+// pulses of 10 to 100 ms over the whole picture, corners and edges included, and a few on the
+// screen's rim beside the picture, which must make no hit. A weapon offset,
 // distance and muzzle velocity are set, the player continues on shots.
 //
 // Two runs: with the projection's true corners given, and after the station's automatic
@@ -42,6 +43,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -58,8 +60,7 @@ using StationBench::ShownFrame;
 using StationBench::Wait;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int Pulses = 120;
-constexpr int Columns = 12; // pulse points: a 12 x 10 grid from edge to edge
+constexpr int Columns = 12; // pulse points on the picture: a 12 x 10 grid from edge to edge
 constexpr int Rows = 10;
 constexpr int LeadMs = 1500; // from the camera's opening to the first pulse
 constexpr int SpacingMs = 200;
@@ -78,6 +79,7 @@ struct Pulse
 {
     double TimeMs;
     QPointF Point; // screen pixels
+    bool OnPicture;
     double DurationMs;
 };
 
@@ -192,23 +194,36 @@ struct Revar
     }
 };
 
-std::vector<Pulse> MakePulses(const QSize& screen)
+// Pulses over the whole picture, corners and edges included, in an order that keeps consecutive
+// ones far apart; then some on the screen's rim around the picture, which must make no hit.
+std::vector<Pulse> MakePulses(const QRect& picture, const QSize& screen)
 {
-    // Points from edge to edge; with the weapon offset taken off, each hit still lies on the screen.
-    const double left = 4 + std::max(0, OffsetX), right = screen.width() - 5 + std::min(0, OffsetX);
-    const double top = 4 + std::max(0, OffsetY), bottom = screen.height() - 5 + std::min(0, OffsetY);
-    std::vector<Pulse> pulses;
-    for (int k = 0; k < Pulses; ++k)
+    // With the weapon offset taken off, each hit still lies on the picture.
+    const double left = picture.left() + 2 + std::max(0, OffsetX);
+    const double right = picture.right() - 2 + std::min(0, OffsetX);
+    const double top = picture.top() + 2 + std::max(0, OffsetY);
+    const double bottom = picture.bottom() - 2 + std::min(0, OffsetY);
+    std::vector<QPointF> points;
+    for (int k = 0; k < Columns * Rows; ++k)
     {
-        // Consecutive pulses far apart; every grid point once.
         const int cell = (k * 7) % (Columns * Rows);
         const double fx = double(cell % Columns) / (Columns - 1);
         const double fy = double(cell / Columns) / (Rows - 1);
         // Off the pixel grid by a fraction that changes from pulse to pulse.
-        const QPointF point(std::round((left + fx * (right - left)) * 4 + k % 4) / 4,
+        points.emplace_back(std::round((left + fx * (right - left)) * 4 + k % 4) / 4,
                             std::round((top + fy * (bottom - top)) * 4 + (k / 4) % 4) / 4);
-        pulses.push_back({double(LeadMs + k * SpacingMs), point, 10.0 + (k * 37) % 91});
     }
+    const QRect rim = QRect(QPoint(0, 0), screen).adjusted(2, 2, -3, -3);
+    for (const QPointF& p : {QPointF(rim.left(), rim.top()), QPointF(rim.right(), rim.bottom()),
+                             QPointF(rim.right(), rim.top()), QPointF(rim.left(), rim.bottom()),
+                             QPointF(rim.center().x(), rim.top()), QPointF(rim.center().x(), rim.bottom()),
+                             QPointF(rim.left(), rim.center().y()), QPointF(rim.right(), rim.center().y())})
+        if (!picture.contains(p.toPoint()))
+            points.push_back(p);
+    std::vector<Pulse> pulses;
+    for (size_t k = 0; k < points.size(); ++k)
+        pulses.push_back({double(LeadMs + k * SpacingMs), points[k], picture.contains(points[k].toPoint()),
+                          10.0 + (k * 37) % 91});
     return pulses;
 }
 
@@ -236,7 +251,6 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
              const QString& clip)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const std::vector<Pulse> pulses = MakePulses(screen);
     auto* hits = window.findChild<QListWidget*>("listWidgetHits");
     window.findChild<QAbstractButton*>("pushButtonClearHitList")->click();
     const int cameraDelay = window.findChild<QGroupBox*>("groupBoxCamDelay")->isChecked()
@@ -250,8 +264,23 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     const auto connection =
         QObject::connect(hits->model(), &QAbstractItemModel::rowsInserted,
                          [&](const QModelIndex&, int first, int) { listed[first] = SteadyClock::now(); });
+    // The GUI thread's longest absence from its event loop: a frame, a shot, a camera tick waits
+    // that long.
+    QTimer watch;
+    SteadyClock::time_point lastTick = SteadyClock::now();
+    double longestStall = 0;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         const SteadyClock::time_point now = SteadyClock::now();
+                         longestStall = std::max(longestStall, MsBetween(lastTick, now));
+                         lastTick = now;
+                     });
+    watch.start(5);
     window.findChild<QAbstractButton*>("pushButtonStart")->click();
     Wait(300);
+    const QRect picture = window.PictureRect();
+    const std::vector<Pulse> pulses = MakePulses(picture, screen);
 
     // A fresh camera with this run's scenario: the pulses count from its opening.
     if (!WriteScenario(scenarioPath, pulses))
@@ -266,7 +295,11 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
         return;
     }
     const SteadyClock::time_point origin = SteadyClock::now();
-    const QRect picture = window.PictureRect();
+    const QRect label = window.findChild<QWidget*>("labelImageViewer")->geometry();
+    std::printf("%s: picture (%d, %d) %d x %d, label (%d, %d) %d x %d, window (%d, %d) %d x %d\n",
+                qPrintable(name), picture.x(), picture.y(), picture.width(), picture.height(), label.x(),
+                label.y(), label.width(), label.height(), window.geometry().x(), window.geometry().y(),
+                window.width(), window.height());
     Wait(int(pulses.back().TimeMs + pulses.back().DurationMs) + 800 -
          int(MsBetween(origin, SteadyClock::now())));
     QObject::disconnect(connection);
@@ -296,11 +329,12 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
                 nearest = k;
             }
         }
-        if (distance > MatchRadius || hitOfPulse[nearest] >= 0)
+        if (distance > MatchRadius || hitOfPulse[nearest] >= 0 || !pulses[nearest].OnPicture)
         {
             ++falseHits;
-            std::printf("%s: false hit at (%.1f, %.1f), %.1f px from the nearest pulse\n", qPrintable(name),
-                        point.x(), point.y(), distance);
+            std::printf("%s: false hit at (%.1f, %.1f), %.1f px from the nearest pulse%s\n", qPrintable(name),
+                        point.x(), point.y(), distance,
+                        pulses[nearest].OnPicture ? "" : ", beside the picture");
             continue;
         }
         hitOfPulse[nearest] = row;
@@ -330,17 +364,20 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
                 implied, struck);
     }
     const int found = int(std::count_if(hitOfPulse.begin(), hitOfPulse.end(), [](int r) { return r >= 0; }));
+    const int onPicture =
+        int(std::count_if(pulses.begin(), pulses.end(), [](const Pulse& p) { return p.OnPicture; }));
     for (size_t k = 0; k < pulses.size(); ++k)
-        if (hitOfPulse[k] < 0)
+        if (hitOfPulse[k] < 0 && pulses[k].OnPicture)
             std::printf("%s: pulse %zu at %.0f ms (%.1f, %.1f) missed\n", qPrintable(name), k,
                         pulses[k].TimeMs, pulses[k].Point.x(), pulses[k].Point.y());
 
     double sum = 0;
     for (double e : positionErrors)
         sum += e;
-    Print(name + "_pulses", double(pulses.size()));
+    Print(name + "_pulses_on_picture", onPicture);
+    Print(name + "_pulses_beside_picture", double(pulses.size()) - onPicture);
     Print(name + "_hits_found", found);
-    Print(name + "_missed", double(pulses.size()) - found);
+    Print(name + "_missed", onPicture - found);
     Print(name + "_false", falseHits);
     Print(name + "_position_error_px_mean", positionErrors.empty() ? 0 : sum / positionErrors.size());
     Print(name + "_position_error_px_max",
@@ -356,6 +393,7 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
         Print(name + "_player_frames_painted_per_s",
               (timeline.Painted.size() - 1) * 1000.0 /
                   MsBetween(timeline.Painted.front().first, timeline.Painted.back().first));
+    Print(name + "_gui_stall_ms_max", longestStall);
     Print(name + "_camera_frames_per_s", window.findChild<QLabel*>("labelFPS")->text().toDouble());
     window.Stop();
 }
