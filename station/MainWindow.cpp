@@ -6,12 +6,14 @@
 #include "player/Hit.h"
 #include "player/ScreenshotThread.h"
 #include "player/ThumbnailCache.h"
+#include "player/VideoThumbnailer.h"
 #include "player/VidoraLibrary.h"
 
 #include "VlcInstance.h"
 #include "VlcMediaPlayer.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
 #include <QGraphicsEllipseItem>
@@ -119,6 +121,19 @@ MainWindow::~MainWindow()
 
 bool MainWindow::eventFilter(QObject* object, QEvent* event)
 {
+    // Closing the detached picture frame (Alt+F4 on the shooters' screen) means closing the station.
+    if (event->type() == QEvent::Close && object == ui->FrameVideoAndImageWidget)
+    {
+        if (TrainerMode)
+        {
+            // Later, not within the frame's own close: closing ends the mode, which makes the frame a
+            // child again and so deletes the native window whose event this is.
+            event->ignore();
+            QTimer::singleShot(0, this, [this] { close(); });
+            return true;
+        }
+        return false;
+    }
     // A key handled here is not handled again where the watched object passes it on.
     if (event->type() == QEvent::KeyPress && HandlePlayerKey(static_cast<QKeyEvent*>(event)))
         return true;
@@ -205,11 +220,25 @@ void MainWindow::on_toolButtonPlayer_clicked()
 
 void MainWindow::on_toolButtonExit_clicked()
 {
-    // Nothing is saved without asking: changed settings offer Save, Discard or Cancel.
+    // The same road as the window's own close button: the close event asks about changed settings.
+    if (close())
+        QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Nothing is saved without asking: changed settings offer Save, Discard or Cancel, however the
+    // window is closed.
     if (!ConfirmExit())
+    {
+        event->ignore();
         return;
+    }
     CameraTimer.stop();
-    QCoreApplication::quit();
+    // The detached picture frame is a window of its own: it would keep the program running.
+    if (TrainerMode)
+        StopTrainerMode();
+    event->accept();
 }
 
 void MainWindow::on_radioButtonGerman_clicked()
@@ -257,6 +286,8 @@ void MainWindow::SetLanguage(const QString& code)
     QCoreApplication::installTranslator(Translator);
     ui->retranslateUi(this);
     setWindowTitle(QStringLiteral("ORKA Video V" ORKA_VERSION));
+    // The form's text is the one for the mode being off.
+    UpdateTrainerModeButton();
 }
 
 void MainWindow::LoadStyleSheet()

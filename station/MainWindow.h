@@ -35,6 +35,8 @@ class QListWidgetItem;
 class QModelIndex;
 class ScreenshotThread;
 class ThumbnailCache;
+class VideoThumbnailer;
+class QCloseEvent;
 class QMouseEvent;
 class QSlider;
 class QTranslator;
@@ -84,6 +86,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Every way of closing the window asks about changed settings; Cancel keeps it open.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
@@ -239,6 +243,8 @@ private:
     QString AskSettingsPath(bool save);
     void RestorePlaylist(const QStringList& files);
     void ApplyCameraSettings(const StationSettings::CameraBlock& camera);
+    // MediaLibrary.cpp: the folder's row current in the tree, its parents open.
+    void ShowFolderInTree(const QString& folder);
 
 public:
     // player/PlayerControl.cpp: which media is current and how it is opened, played, paused,
@@ -373,6 +379,9 @@ public:
     bool AddToPlaylist(const QString& path);
     QStringList PlaylistPaths() const;
     QString CurrentFolderPath() const { return CurrentFolder; }
+    // Shows this folder in the tree instead of the remembered one (a start on other content, such as
+    // the demo); false when it is no folder. The list fills on a click, as at every start.
+    bool StartInFolder(const QString& folder);
 
     // player/TrainerMode.cpp: the picture frame on the primary screen, the controls and a live
     // preview on another.
@@ -382,6 +391,8 @@ public:
     bool PreviewRunning() const;
     void StartTrainerMode();
     void StopTrainerMode();
+    // The button's text for the mode as it is, in the language shown.
+    void UpdateTrainerModeButton();
     // The calibration pattern: where the camera can see it in trainer mode, the detached frame.
     void BeginCalibrationPattern();
     void ShowCalibrationPattern(const QString& style);
@@ -476,6 +487,7 @@ private:
     QFileSystemModel* FolderModel = nullptr;
     QString CurrentFolder;
     std::unique_ptr<ThumbnailCache> Thumbnails;
+    std::unique_ptr<VideoThumbnailer> Thumbnailer; // a decoder apart from the player's
 
     // player/TrainerMode.cpp
     ScreenshotThread* Screenshots = nullptr;

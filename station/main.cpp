@@ -23,13 +23,19 @@ bool AsksOnlyForText(int argc, char* argv[])
 }
 
 // Qt's own options are gone from Arguments once the application object exists.
-// Returns the exit status, or StartStation with the media to show in Media.
-int ReadArguments(const QStringList& Arguments, QString* Media)
+// Returns the exit status, or StartStation with the media to show in Media and the files page's
+// folder in Folder.
+int ReadArguments(const QStringList& Arguments, QString* Media, QString* Folder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shooting-training station"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("Start the files page in <folder> instead of the last folder chosen there."),
+        QStringLiteral("folder"));
+    parser.addOption(folder);
     parser.addPositionalArgument(
         QStringLiteral("media"),
         QStringLiteral("A video, picture or slideshow to show paused on the player page."),
@@ -58,6 +64,7 @@ int ReadArguments(const QStringList& Arguments, QString* Media)
         return 0;
     }
     *Media = parser.positionalArguments().value(0);
+    *Folder = parser.value(folder);
     return StartStation;
 }
 } // namespace
@@ -67,18 +74,22 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ORKAVideo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORKA_VERSION));
     QString media;
+    QString folder;
     if (AsksOnlyForText(argc, argv))
     {
         QCoreApplication app(argc, argv);
-        return ReadArguments(QCoreApplication::arguments(), &media);
+        return ReadArguments(QCoreApplication::arguments(), &media, &folder);
     }
 
     QApplication app(argc, argv);
-    const int status = ReadArguments(QCoreApplication::arguments(), &media);
+    const int status = ReadArguments(QCoreApplication::arguments(), &media, &folder);
     if (status != StartStation)
         return status;
 
     MainWindow window;
+    if (!folder.isEmpty() && !window.StartInFolder(folder))
+        std::fprintf(stderr, "%s: --folder: no such folder: %s\n",
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(folder));
     window.show();
     if (!media.isEmpty())
         window.StartMedia(media, true);

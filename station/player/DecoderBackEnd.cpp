@@ -217,9 +217,6 @@ void MainWindow::on_horizontalSliderSeekOpenCV_sliderMoved(int position)
 {
     if (!Vidora || !IsVideoFile(CurrentMedia))
         return;
-    // Thumbnails may have opened another file in the one decoder meanwhile.
-    if (Vidora->MediaOpenFile(CurrentMedia.toLocal8Bit().constData()) == 0)
-        return;
     const int count = int(Property(*Vidora, VidoraLibrary::PropFrameCount));
     DecoderSeekFrame(PlayerMath::FrameForSlider(position, count));
 }

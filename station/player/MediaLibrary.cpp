@@ -7,7 +7,7 @@
 #include "player/MediaCaption.h"
 #include "player/MediaKinds.h"
 #include "player/ThumbnailCache.h"
-#include "player/VidoraLibrary.h"
+#include "player/VideoThumbnailer.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -77,6 +77,7 @@ QStringList MediaPatterns()
 void MainWindow::SetupFileBrowser()
 {
     Thumbnails = std::make_unique<ThumbnailCache>();
+    Thumbnailer = std::make_unique<VideoThumbnailer>();
 
     FolderModel = new QFileSystemModel(this);
     FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -113,11 +114,28 @@ void MainWindow::SetupFileBrowser()
     ui->listViewPlaylistPlayer->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     // The player page is shown at start, so this lists nothing: the list fills on a folder click.
-    const QModelIndex index = FolderModel->index(CurrentFolder);
     ListFolder(CurrentFolder);
+    ShowFolderInTree(CurrentFolder);
+}
+
+bool MainWindow::StartInFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!FolderModel || !info.isDir())
+        return false;
+    // Not remembered: only a click on a folder changes the folder of the next start.
+    CurrentFolder = info.absoluteFilePath();
+    ShowFolderInTree(CurrentFolder);
+    return true;
+}
+
+void MainWindow::ShowFolderInTree(const QString& folder)
+{
+    const QModelIndex index = FolderModel->index(folder);
     for (QModelIndex up = index; up.isValid(); up = up.parent())
         ui->treeViewFolders->expand(up);
     ui->treeViewFolders->setCurrentIndex(index);
+    ui->treeViewFolders->scrollTo(index);
 }
 
 void MainWindow::on_treeViewFolders_clicked(const QModelIndex& index)
@@ -157,6 +175,9 @@ void MainWindow::ListFolder(const QString& folder)
         QCoreApplication::processEvents();
     }
     files->setUpdatesEnabled(true);
+    // Once per listing, whether it ran to its end or not: the cache never outgrows its size.
+    if (Thumbnails && CurrentFolder == folder)
+        Thumbnails->Prune();
 }
 
 QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
@@ -183,30 +204,28 @@ QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
             thumbnail = cached.Thumbnail;
             kind = cached.KindText;
         }
-        else if (!Vidora || Vidora->MediaOpenFile(path.toLocal8Bit().constData()) == 0)
-        {
-            qDebug() << "cant open Media file" << path;
-            thumbnail = QImage(QStringLiteral(":Gui/Img/OrkaVideo.png"));
-            kind = QString::fromLatin1(MediaCaption::KindUnreadable);
-        }
         else
         {
-            const int height = int(Vidora->MediaCaptureGet(VidoraLibrary::PropFrameHeight));
-            const int width = int(Vidora->MediaCaptureGet(VidoraLibrary::PropFrameWidth));
-            const double fps = Vidora->MediaCaptureGet(VidoraLibrary::PropFps);
-            if (height > 0 && width > 0 && int(fps) > 0)
+            const VideoThumbnailer::Result video =
+                Thumbnailer ? Thumbnailer->Read(path, ThumbnailSize) : VideoThumbnailer::Result();
+            if (!video.Opened)
             {
-                // One second in: the first frames of a training film are often black.
-                Vidora->MediaCaptureSet(VidoraLibrary::PropPosFrames, int(fps));
-                if (Vidora->MediaGetNextFrame())
-                {
-                    Vidora->MediaFillRGBScaled(thumbnail.bits(), thumbnail.width(), thumbnail.height());
-                    kind = MediaCaption::VideoKindText(Vidora->MediaCaptureGet(VidoraLibrary::PropFrameCount),
-                                                       fps);
-                }
+                qDebug() << "cant open Media file" << path;
+                thumbnail = QImage(QStringLiteral(":Gui/Img/OrkaVideo.png"));
+                kind = QString::fromLatin1(MediaCaption::KindUnreadable);
             }
-            if (Thumbnails)
-                Thumbnails->Store(info, {thumbnail, kind});
+            else
+            {
+                // A video without a picture one second in keeps the black thumbnail and counts
+                // as a picture.
+                if (!video.Picture.isNull())
+                {
+                    thumbnail = video.Picture;
+                    kind = MediaCaption::VideoKindText(video.FrameCount, video.Fps);
+                }
+                if (Thumbnails)
+                    Thumbnails->Store(info, {thumbnail, kind});
+            }
         }
         distance = qMax(0, TargetDistance(info.fileName()));
         break;

@@ -20,7 +20,8 @@ const int MaxKindLength = 64;
 const qint64 MaxEntryBytes = 4 * 1024 * 1024;
 } // namespace
 
-ThumbnailCache::ThumbnailCache(const QString& folder) : Dir(folder)
+ThumbnailCache::ThumbnailCache(const QString& folder, qint64 maxBytes)
+    : Dir(folder), Limit(qMax<qint64>(0, maxBytes))
 {
     if (Dir.isEmpty())
         Dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
@@ -52,7 +53,29 @@ bool ThumbnailCache::Find(const QFileInfo& file, Entry& entry) const
         return false;
     entry.Thumbnail = thumbnail;
     entry.KindText = kind;
+    // The file time tells the pruning which entries are in use; a read-only cache just ages.
+    stored.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     return true;
+}
+
+int ThumbnailCache::Prune() const
+{
+    // Newest first; what lies beyond the limit goes, oldest last in the list.
+    const QFileInfoList entries =
+        QDir(Dir).entryInfoList({QStringLiteral("*.thumb")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
+    qint64 kept = 0;
+    bool full = false;
+    int removed = 0;
+    for (const QFileInfo& entry : entries)
+    {
+        // Once one entry does not fit, every older one goes too, however small.
+        full = full || kept + entry.size() > Limit;
+        if (!full)
+            kept += entry.size();
+        else if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 void ThumbnailCache::Store(const QFileInfo& file, const Entry& entry) const

@@ -17,8 +17,14 @@ namespace
 // position alone cannot tell them apart.
 void PlaceOnScreen(QWidget* widget, QScreen* screen)
 {
-    if (QWindow* window = widget->windowHandle())
-        window->setScreen(screen);
+    QWindow* window = widget->windowHandle();
+    if (!window || window->screen() == screen)
+        return;
+    const bool shown = widget->isVisible();
+    window->setScreen(screen);
+    // Qt 5 makes the window anew on another X screen and leaves it hidden.
+    if (shown && !widget->isVisible())
+        widget->show();
 }
 } // namespace
 
@@ -27,6 +33,8 @@ void MainWindow::SetupTrainerMode()
     Screenshots = new ScreenshotThread();
     connect(Screenshots, &ScreenshotThread::NewImage, this, &MainWindow::NewImageSlot);
     ui->groupBoxTrainerMode->setEnabled(QGuiApplication::screens().size() > 1);
+    // Detached, the frame's own close request goes through the window's question.
+    ui->FrameVideoAndImageWidget->installEventFilter(this);
 }
 
 void MainWindow::NewImageSlot(const QImage& Img)
@@ -43,9 +51,14 @@ void MainWindow::on_pushButtonTrainerModus_clicked()
         StopTrainerMode();
     else
         StartTrainerMode();
+    UpdateTrainerModeButton();
+    UpdateFrameStyle();
+}
+
+void MainWindow::UpdateTrainerModeButton()
+{
     ui->pushButtonTrainerModus->setText(TrainerMode ? tr("Trainer Modus beenden")
                                                     : tr("Trainer Modus starten"));
-    UpdateFrameStyle();
 }
 
 void MainWindow::StartTrainerMode()

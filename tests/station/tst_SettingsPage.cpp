@@ -4,6 +4,7 @@
 
 #include "FakeRevarControl.h"
 #include "MainWindow.h"
+#include "MessageBoxAnswer.h"
 #include "SettingsFile.h"
 #include "WeaponItem.h"
 #include "WidgetLookup.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -65,28 +67,6 @@ StationSettings Stored()
     return s;
 }
 
-// Answers the next message box with the given button (or just closes it) once it shows.
-void Answer(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(0,
-                       [button, text]
-                       {
-                           for (int attempt = 0; attempt < 500; ++attempt)
-                           {
-                               if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                               {
-                                   if (text)
-                                       *text = box->text();
-                                   if (QAbstractButton* b = box->button(button))
-                                       b->click();
-                                   else
-                                       box->reject();
-                                   return;
-                               }
-                               QTest::qWait(10);
-                           }
-                       });
-}
 } // namespace
 
 class TestSettingsPage : public QObject
@@ -104,6 +84,7 @@ private slots:
     void saveWhileTheCameraIsUnplugged();
     void exitAsksWhenSettingsChanged_data();
     void exitAsksWhenSettingsChanged();
+    void closingWithoutChangesAsksNothing();
 
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
@@ -279,7 +260,7 @@ void TestSettingsPage::failedSaveKeepsTheOldFileAndSaysSo()
     QVERIFY(QDir().mkpath(target + QStringLiteral("/keep")));
     Child<QSlider>(window, "horizontalSliderVolume")->setValue(3);
     QString shown;
-    Answer(QMessageBox::Ok, &shown);
+    AnswerMessageBox(QMessageBox::Ok, &shown);
     QVERIFY(!window.SaveSettings(target));
     QVERIFY2(shown.contains(QStringLiteral("taken.avd")), qPrintable(shown));
     QVERIFY(QFileInfo(target + QStringLiteral("/keep")).isDir());
@@ -307,17 +288,25 @@ void TestSettingsPage::saveWhileTheCameraIsUnplugged()
 
 void TestSettingsPage::exitAsksWhenSettingsChanged_data()
 {
+    QTest::addColumn<bool>("byWindowSystem");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("leaves");
     QTest::addColumn<bool>("saved");
 
-    QTest::newRow("save") << int(QMessageBox::Save) << true << true;
-    QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
-    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    // The Exit button closes the window too; the window system's close is the title bar's button
+    // or Alt+F4.
+    for (const bool byWindowSystem : {false, true})
+    {
+        const char* const way = byWindowSystem ? "window system" : "close";
+        QTest::addRow("%s, save", way) << byWindowSystem << int(QMessageBox::Save) << true << true;
+        QTest::addRow("%s, discard", way) << byWindowSystem << int(QMessageBox::Discard) << true << false;
+        QTest::addRow("%s, cancel", way) << byWindowSystem << int(QMessageBox::Cancel) << false << false;
+    }
 }
 
 void TestSettingsPage::exitAsksWhenSettingsChanged()
 {
+    QFETCH(bool, byWindowSystem);
     QFETCH(int, answer);
     QFETCH(bool, leaves);
     QFETCH(bool, saved);
@@ -330,11 +319,29 @@ void TestSettingsPage::exitAsksWhenSettingsChanged()
     QVERIFY(window.SettingsChanged());
 
     QString asked;
-    Answer(QMessageBox::StandardButton(answer), &asked);
-    QCOMPARE(window.ConfirmExit(), leaves);
+    AnswerMessageBox(QMessageBox::StandardButton(answer), &asked);
+    if (byWindowSystem)
+    {
+        QVERIFY(window.windowHandle());
+        QCOMPARE(window.windowHandle()->close(), leaves);
+    }
+    else
+    {
+        QCOMPARE(window.close(), leaves);
+    }
+    QCOMPARE(window.isVisible(), !leaves);
     QVERIFY2(asked.contains(QStringLiteral("ORKAVideo.avd")), qPrintable(asked));
     const StationSettings onDisk = SettingsFile::Read(path).Settings;
     QCOMPARE(onDisk.Camera.Corners.value()[0] == QPointF(1, 2), saved);
+}
+
+void TestSettingsPage::closingWithoutChangesAsksNothing()
+{
+    MainWindow window(nullptr, LibDir());
+    QVERIFY(!window.SettingsChanged());
+    // Nothing changed: the window closes at once, without a question.
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestSettingsPage)

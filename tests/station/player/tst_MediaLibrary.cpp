@@ -4,7 +4,11 @@
 
 #include "MainWindow.h"
 
+#include "ImageLabel.h"
+#include "SettingsFile.h"
+#include "SlideshowPlayer.h"
 #include "TestVideos.h"
+#include "player/MediaKinds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,21 +56,28 @@ private slots:
     void listingEndedBy_data();
     void listingEndedBy();
     void folderClickIsRemembered();
+    void startInAnotherFolderRemembersNothing();
     void secondListingComesFromTheCache();
     void playlistDropDeleteClear();
     void playlistRestoreSkipsMissingFile();
     void nextAtEndWalksDownThePlaylist();
+    void thumbnailsLeaveTheOpenVideoAlone();
+    void openSettingsWhileMediaShows_data();
+    void openSettingsWhileMediaShows();
 
 private:
     QString Write(const QString& folder, const QString& name, const QByteArray& content);
     QString WritePicture(const QString& folder, const QString& name, const QColor& colour);
     QStringList Captions() const;
+    // The clip's frame number on the picture label, -1 without one.
+    int ShownFrame() const;
     QListWidget* List(const char* name) const { return Window->findChild<QListWidget*>(QLatin1String(name)); }
 
     QTemporaryDir Dir;
-    QString Media; // clip, pictures, slideshow, distances
-    QString Many;  // many pictures
-    QString Other; // one picture
+    QString Media;  // clip, pictures, slideshow, distances
+    QString Many;   // many pictures
+    QString Other;  // one picture
+    QString Second; // a video of another rate, outside the listed folders
     std::unique_ptr<MainWindow> Window;
 };
 
@@ -102,6 +113,11 @@ void tst_MediaLibrary::initTestCase()
                                           {"-c:v", "libx264"}, &error);
     QVERIFY2(!clip.isEmpty(), qPrintable(error));
     QVERIFY(QFile::copy(clip, Media + QStringLiteral("/clip.mp4")));
+    const QString second = TestVideos::Make(clips, QStringLiteral("second.mp4"), 60, QStringLiteral("25"),
+                                            {"-c:v", "libx264"}, &error);
+    QVERIFY2(!second.isEmpty(), qPrintable(error));
+    Second = Dir.filePath(QStringLiteral("second.mp4"));
+    QVERIFY(QFile::copy(second, Second));
     QVERIFY(!Write(Media, QStringLiteral("broken.mp4"), QByteArray(4096, 'x')).isEmpty());
     QVERIFY(!WritePicture(Media, QStringLiteral("a.png"), Qt::red).isEmpty());
     // Listed (the patterns ignore case) but a picture by its suffix.
@@ -222,6 +238,30 @@ void tst_MediaLibrary::folderClickIsRemembered()
     QCOMPARE(List("listWidgetFiles")->count(), 0);
 }
 
+void tst_MediaLibrary::startInAnotherFolderRemembersNothing()
+{
+    QSettings settings(QStringLiteral("Vuvivoz ORKA"), QStringLiteral("ORKA Video"));
+    settings.setValue(QStringLiteral("LastDirectory"), Other);
+    settings.sync();
+    Window = std::make_unique<MainWindow>();
+    QCOMPARE(Window->CurrentFolderPath(), Other);
+
+    QVERIFY(Window->StartInFolder(Media));
+    QCOMPARE(Window->CurrentFolderPath(), Media);
+    auto* tree = Window->findChild<QAbstractItemView*>(QStringLiteral("treeViewFolders"));
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    QVERIFY(model);
+    QCOMPARE(model->filePath(tree->currentIndex()), Media);
+    // A file or a missing folder changes nothing.
+    QVERIFY(!Window->StartInFolder(Media + QStringLiteral("/clip.mp4")));
+    QVERIFY(!Window->StartInFolder(Dir.filePath(QStringLiteral("gone"))));
+    QCOMPARE(Window->CurrentFolderPath(), Media);
+    // The user's own starts keep their folder.
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("LastDirectory")).toString(), Other);
+    QCOMPARE(List("listWidgetFiles")->count(), 0);
+}
+
 void tst_MediaLibrary::secondListingComesFromTheCache()
 {
     Window->ShowPage(MainWindow::PageFiles);
@@ -297,6 +337,106 @@ void tst_MediaLibrary::nextAtEndWalksDownThePlaylist()
     QVERIFY(QMetaObject::invokeMethod(Window.get(), "VideoAtEnd"));
     QCOMPARE(Window->CurrentMediaPath(), second);
     QVERIFY(!Window->findChild<QWidget*>(QStringLiteral("framePlayControl"))->isHidden());
+}
+
+void tst_MediaLibrary::thumbnailsLeaveTheOpenVideoAlone()
+{
+    const QString clip = Media + QStringLiteral("/clip.mp4");
+    Window->StartMedia(clip, true);
+    QVERIFY(Window->DecoderSelected());
+    QVERIFY(Window->DecoderSeekFrame(30));
+    const qint64 time = Window->DecoderTimeMs();
+    const int shown = ShownFrame();
+    QVERIFY(shown > 0);
+
+    // Thumbnails of another video while the clip stays open: a restored playlist and a listing.
+    QVERIFY(Window->AddToPlaylist(Second));
+    delete Window->CreateMediaItem(Second);
+    QCOMPARE(Window->CurrentMediaPath(), clip);
+    QCOMPARE(Window->DecoderTimeMs(), time);
+    QCOMPARE(ShownFrame(), shown);
+    // A step forward goes on in the clip, one second (one frame) on.
+    Window->DecoderSeekMs(time + 1000);
+    QCOMPARE(ShownFrame(), shown + 1);
+}
+
+void tst_MediaLibrary::openSettingsWhileMediaShows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("playing");
+
+    QTest::newRow("paused video") << QStringLiteral("clip.mp4") << false;
+    QTest::newRow("playing video") << QStringLiteral("clip.mp4") << true;
+    QTest::newRow("picture") << QStringLiteral("a.png") << false;
+    QTest::newRow("slideshow shown") << QStringLiteral("show.dia") << false;
+    QTest::newRow("slideshow running") << QStringLiteral("show.dia") << true;
+}
+
+void tst_MediaLibrary::openSettingsWhileMediaShows()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, playing);
+
+    // The file restores a playlist of a video, a missing file and a picture, the next row to follow
+    // at the end, and another language.
+    StationSettings settings;
+    settings.Language = QStringLiteral("en");
+    settings.AtEndOfVideo = false;
+    settings.Playlist =
+        QStringList{Second, Media + QStringLiteral("/gone.mp4"), Media + QStringLiteral("/start.png")};
+    const QString file = Dir.filePath(QStringLiteral("open.avd"));
+    QVERIFY(SettingsFile::Write(file, settings));
+
+    // Shown from the playlist, with a hit recorded on it.
+    const QString path = Media + QLatin1Char('/') + name;
+    QVERIFY(Window->AddToPlaylist(path));
+    QVERIFY(Window->OpenPlaylistRow(0));
+    QCOMPARE(Window->CurrentMediaPath(), path);
+    if (IsVideoFile(path))
+        QVERIFY(Window->DecoderSeekFrame(20));
+    if (playing)
+        Window->PlayPause();
+    QCOMPARE(Window->IsPaused(), !playing);
+    const QRect picture = Window->PictureRect();
+    QVERIFY(!picture.isEmpty());
+    QVERIFY(Window->AddHit(picture.center().x(), picture.center().y(), 1000, QImage()));
+
+    QVERIFY(Window->LoadSettings(file));
+
+    QCOMPARE(Window->PlaylistPaths(), QStringList({Second, Media + QStringLiteral("/start.png")}));
+    // The same media, opened again and paused, its hit kept.
+    QCOMPARE(Window->CurrentMediaPath(), path);
+    QVERIFY(Window->IsPaused());
+    QVERIFY(!Window->DecoderPlaying());
+    QVERIFY(!Window->Slideshow()->PlayTimer.isActive());
+    QVERIFY(Window->HitOfRow(0));
+    QCOMPARE(Window->AcceptsShots(), IsImageFile(path));
+    if (IsVideoFile(path))
+    {
+        QCOMPARE(ShownFrame(), 0);
+        QCOMPARE(Window->DecoderTimeMs(), 1000);
+    }
+    // The restored rows are not the row that was playing: the end stops on the media.
+    QVERIFY(QMetaObject::invokeMethod(Window.get(), "VideoAtEnd"));
+    QCOMPARE(Window->CurrentMediaPath(), path);
+    // Playing goes on in the media itself.
+    if (IsVideoFile(path))
+    {
+        Window->PlayPause();
+        QVERIFY(Window->DecoderPlaying());
+        QTRY_VERIFY(ShownFrame() >= 1);
+        Window->PlayPause();
+    }
+}
+
+int tst_MediaLibrary::ShownFrame() const
+{
+    const QImage image = Window->findChild<ImageLabel*>(QStringLiteral("labelImageViewer"))
+                             ->SourcePixmap.toImage()
+                             .convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return -1;
+    return TestVideos::FrameNumberOf(image.constBits(), image.width(), image.height());
 }
 
 QTEST_MAIN(tst_MediaLibrary)

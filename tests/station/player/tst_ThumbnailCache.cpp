@@ -7,7 +7,8 @@
 #include <QtTest>
 
 // Thumbnails kept between listings: found again for the same file, made again when the file
-// changes, and damaged entries ignored.
+// changes, damaged entries ignored, and the folder kept within its size by dropping the entries used
+// longest ago.
 class tst_ThumbnailCache : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ private slots:
     void changedFileIsNotFound();
     void damagedEntryIsIgnored();
     void unwritableFolderStoresNothing();
+    void pruneRemovesTheLeastRecentlyUsed_data();
+    void pruneRemovesTheLeastRecentlyUsed();
 
 private:
     QString WriteMedia(const QByteArray& content);
@@ -114,6 +117,54 @@ void tst_ThumbnailCache::unwritableFolderStoresNothing()
     cache.Store(QFileInfo(Media), Sample());
     ThumbnailCache::Entry entry;
     QVERIFY(!cache.Find(QFileInfo(Media), entry));
+}
+
+void tst_ThumbnailCache::pruneRemovesTheLeastRecentlyUsed_data()
+{
+    QTest::addColumn<double>("roomInEntries");
+    QTest::addColumn<QString>("kept"); // media numbers, newest use first
+
+    // Five entries, used in the order 1, 2, 3, 4, and then 0 found again: 0 is the newest.
+    QTest::newRow("room for all") << 5.0 << QStringLiteral("04321");
+    QTest::newRow("room for three and a half") << 3.5 << QStringLiteral("043");
+    QTest::newRow("room for one") << 1.0 << QStringLiteral("0");
+    QTest::newRow("no room") << 0.0 << QString();
+}
+
+void tst_ThumbnailCache::pruneRemovesTheLeastRecentlyUsed()
+{
+    QFETCH(double, roomInEntries);
+    QFETCH(QString, kept);
+
+    const QString folder = Dir->filePath(QStringLiteral("cache"));
+    const ThumbnailCache filler(folder);
+    QList<QFileInfo> media;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int i = 0; i < 5; ++i)
+    {
+        const QString path = Dir->filePath(QStringLiteral("clip%1.mp4").arg(i));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("media") == 5);
+        file.close();
+        media << QFileInfo(path);
+        filler.Store(media.last(), Sample());
+        // Used an hour apart, oldest first; whole hours outlast any file system's time steps.
+        QFile entry(folder + QLatin1Char('/') + ThumbnailCache::KeyOf(media.last()));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.setFileTime(start.addSecs(3600 * i), QFileDevice::FileModificationTime));
+    }
+    const qint64 entryBytes = QFileInfo(folder + QLatin1Char('/') + ThumbnailCache::KeyOf(media[0])).size();
+    QVERIFY(entryBytes > 0);
+    ThumbnailCache::Entry entry;
+    QVERIFY(filler.Find(media[0], entry));
+
+    const ThumbnailCache cache(folder, qint64(roomInEntries * double(entryBytes)));
+    QCOMPARE(cache.Prune(), 5 - kept.size());
+    QString left;
+    for (const QChar number : QStringLiteral("04321"))
+        if (QFileInfo::exists(folder + QLatin1Char('/') + ThumbnailCache::KeyOf(media[number.digitValue()])))
+            left += number;
+    QCOMPARE(left, kept);
 }
 
 QTEST_MAIN(tst_ThumbnailCache)

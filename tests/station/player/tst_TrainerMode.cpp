@@ -1,6 +1,7 @@
 // Trainer mode on two screens: the picture frame goes to the primary screen and the window with
 // the live preview to the other, and back; the calibration pattern reaches the primary screen.
 
+#include "../MessageBoxAnswer.h"
 #include "../WidgetLookup.h"
 #include "MainWindow.h"
 #include "player/ScreenshotThread.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
+#include <QSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -29,6 +31,9 @@ private slots:
     void offAndOnAgainAtOnce();
     void calibrationPatternOnThePrimaryScreen();
     void grabsThePrimaryScreen();
+    void closingInTrainerMode_data();
+    void closingInTrainerMode();
+    void buttonFollowsTheLanguage();
 
 private:
     template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
@@ -75,6 +80,8 @@ void tst_TrainerMode::onAndOff()
     QCOMPARE(ScreenOf(frame), primary);
     QCOMPARE(frame->geometry(), primary->geometry());
     QVERIFY(ScreenOf(Window.get()) != primary);
+    // Moved to another X screen, the window is made anew: the trainer must still see it.
+    QVERIFY(Window->isVisible());
     QVERIFY(Child<QWidget>("LayoutWidgetVideo")->isHidden());
     QVERIFY(Child<QWidget>("pushButtonStart")->isHidden());
     QVERIFY(!preview->isHidden());
@@ -135,6 +142,81 @@ void tst_TrainerMode::grabsThePrimaryScreen()
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     const QImage image = ScreenshotThread::GrabOnce(primary);
     QCOMPARE(image.size(), primary.size());
+}
+
+void tst_TrainerMode::closingInTrainerMode_data()
+{
+    QTest::addColumn<bool>("byFrame");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("leaves");
+
+    // The detached frame's own close (Alt+F4 on the shooters' screen) closes the station as the
+    // window's does, with the same question.
+    for (const bool byFrame : {false, true})
+    {
+        const char* const way = byFrame ? "frame" : "window";
+        QTest::addRow("%s, unchanged", way) << byFrame << false << int(QMessageBox::NoButton) << true;
+        QTest::addRow("%s, discard", way) << byFrame << true << int(QMessageBox::Discard) << true;
+        QTest::addRow("%s, cancel", way) << byFrame << true << int(QMessageBox::Cancel) << false;
+    }
+}
+
+void tst_TrainerMode::closingInTrainerMode()
+{
+    QFETCH(bool, byFrame);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, leaves);
+
+    QWidget* frame = Child<QWidget>("FrameVideoAndImageWidget");
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    if (changed)
+    {
+        QSlider* volume = Child<QSlider>("horizontalSliderVolume");
+        volume->setValue(volume->value() == 0 ? 1 : 0);
+        QVERIFY(Window->SettingsChanged());
+    }
+
+    QString asked;
+    QWindow* closing = byFrame ? frame->windowHandle() : Window->windowHandle();
+    QVERIFY(closing);
+    if (byFrame)
+    {
+        // The frame passes its close on to the window once its own close is over: the answer is
+        // armed behind that.
+        QVERIFY(!closing->close());
+        if (changed)
+            AnswerMessageBox(QMessageBox::StandardButton(answer), &asked);
+        QTest::qWait(50);
+    }
+    else
+    {
+        if (changed)
+            AnswerMessageBox(QMessageBox::StandardButton(answer), &asked);
+        QCOMPARE(closing->close(), leaves);
+    }
+    QCOMPARE(asked.isEmpty(), !changed);
+    QCOMPARE(Window->isVisible(), !leaves);
+    // Closed, the mode is over and its thread waited for, so nothing keeps the program running;
+    // cancelled, both screens stay as they were.
+    QCOMPARE(Window->InTrainerMode(), !leaves);
+    QCOMPARE(Window->PreviewRunning(), !leaves);
+    QCOMPARE(frame->isWindow(), !leaves);
+    if (!leaves)
+        QVERIFY(frame->isVisible());
+}
+
+void tst_TrainerMode::buttonFollowsTheLanguage()
+{
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    Window->SetLanguage(QStringLiteral("en"));
+    QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(), QStringLiteral("Stop trainer mode"));
+    Toggle();
+    QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(), QStringLiteral("Start trainer mode"));
 }
 
 QTEST_MAIN(tst_TrainerMode)
