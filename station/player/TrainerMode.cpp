@@ -14,16 +14,20 @@
 namespace
 {
 // Puts a top-level widget on a screen. Screens of separate X screens all start at (0, 0), so the
-// position alone cannot tell them apart.
+// position alone cannot tell them apart. Qt 5 makes the native window anew for another X screen and
+// leaves a shown one hidden (or mapped nowhere), so the move happens while the widget is hidden and
+// it is shown again afterwards.
 void PlaceOnScreen(QWidget* widget, QScreen* screen)
 {
+    widget->winId();
     QWindow* window = widget->windowHandle();
     if (!window || window->screen() == screen)
         return;
     const bool shown = widget->isVisible();
+    if (shown)
+        widget->hide();
     window->setScreen(screen);
-    // Qt 5 makes the window anew on another X screen and leaves it hidden.
-    if (shown && !widget->isVisible())
+    if (shown)
         widget->show();
 }
 } // namespace
@@ -89,9 +93,10 @@ void MainWindow::StartTrainerMode()
     ui->LayoutWidgetVideo->layout()->removeWidget(frame);
     ui->LayoutWidgetVideo->hide();
     frame->setWindowFlags(Qt::Window);
-    frame->show();
+    // On its screen before it is shown: a new window starts on its parent's, the trainer's screen.
     PlaceOnScreen(frame, primary);
     frame->setGeometry(primary->geometry());
+    frame->show();
 
     ui->pushButtonStart->hide();
     ui->labelPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

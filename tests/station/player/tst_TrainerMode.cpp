@@ -56,6 +56,8 @@ void tst_TrainerMode::init()
 {
     Window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    // The delayed set-up has shown the logo: it would otherwise show it over a pattern put up sooner.
+    QTRY_VERIFY(!Child<QWidget>("pushButtonPlayPause")->isEnabled());
     Window->ShowPage(MainWindow::PageSettings);
     QVERIFY(Child<QWidget>("groupBoxTrainerMode")->isEnabled());
 }
