@@ -59,6 +59,7 @@ void ScreenProjection::Look()
     Clock::time_point next = Clock::now();
     while (!m_stopping)
     {
+        const Clock::time_point lookStart = Clock::now();
         const cv::Mat screen = m_grabber.Grab();
         if (screen.empty() || !Project(screen, projected))
         {
@@ -81,7 +82,11 @@ void ScreenProjection::Look()
                 first = false;
             }
         }
-        next = std::max(next + period, Clock::now());
+        // On a busy machine a look may take longer than a camera frame: then rest as long as it
+        // took, so that the stand-in for a camera never takes more than half a core from the
+        // station it watches; the camera shows the last look meanwhile, like a lagging projector.
+        const Clock::time_point now = Clock::now();
+        next = std::max(next + period, now + (now - lookStart));
         std::this_thread::sleep_until(next);
     }
 }

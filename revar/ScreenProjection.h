@@ -19,7 +19,8 @@
 // A thread of its own looks at the screen, over a connection of its own, about once a camera frame
 // and keeps the latest projection: a slow X server (busy repainting a page, say) then delays what
 // the camera sees, as a projector's lag would, but never the camera's frames, so no laser pulse is
-// lost to the simulator's own work.
+// lost to the simulator's own work. It rests at least as long as a look took, so on a loaded
+// machine it looks less often instead of taking a whole core.
 class ScreenProjection
 {
 public:
