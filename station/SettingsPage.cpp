@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "KeyboardLoan.h"
 #include "SettingsFile.h"
 #include "WeaponItem.h"
 #include "camera/Camera.h"
@@ -265,6 +266,7 @@ bool MainWindow::SaveSettings(const QString& path)
     if (!SettingsFile::Write(path, s, &error))
     {
         qDebug().noquote() << "Kann nicht öffnen" << path + ":" << error;
+        const KeyboardLoan keys(this);
         QMessageBox::warning(this, tr("Save"),
                              tr("Die Einstellungen konnten nicht gespeichert werden.\n%1\n%2\n"
                                 "Die bisherige Datei ist unverändert.")
@@ -289,6 +291,8 @@ bool MainWindow::SettingsChanged() const
 QString MainWindow::AskSettingsPath(bool save)
 {
     const QString start = QDir::currentPath() + QLatin1Char('/') + StartSettingsFile;
+    // Over the player page, which holds the keyboard, the dialog still gets the typed file name.
+    const KeyboardLoan keys(this);
     return save ? QFileDialog::getSaveFileName(this, tr("Save"), start, QStringLiteral("(*.avd)"))
                 : QFileDialog::getOpenFileName(this, tr("Open"), start, QStringLiteral("(*.avd)"));
 }
@@ -318,9 +322,13 @@ bool MainWindow::ConfirmExit()
             : tr("Die Einstellungen wurden seit dem letzten Laden oder Speichern geändert. "
                  "Sollen sie vor dem Beenden in %1 gespeichert werden?")
                   .arg(target);
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, tr("Exit"), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-        QMessageBox::Save);
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    {
+        const KeyboardLoan keys(this);
+        answer = QMessageBox::question(this, tr("Exit"), text,
+                                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                       QMessageBox::Save);
+    }
     if (answer == QMessageBox::Discard)
         return true;
     if (answer != QMessageBox::Save)

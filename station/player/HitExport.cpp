@@ -2,6 +2,7 @@
 // or a table of the hits (CSV) for a spreadsheet. The writing itself lives in HitReportPdf and
 // HitReportCsv; this file asks for the file and tells the trainer how it went.
 
+#include "KeyboardLoan.h"
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -55,8 +56,12 @@ void MainWindow::ExportHits(ReportFormat format)
     // The dialog adds the suffix to a bare name itself, so it also asks before replacing that file.
     dialog.setDefaultSuffix(format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
     dialog.selectFile(QFileInfo(offered).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+    {
+        // The player page holds the keyboard: the dialog needs it for the file name.
+        const KeyboardLoan keys(this);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+    }
     const QString path = dialog.selectedFiles().constFirst();
     WriteHitReport(format, path);
 }

@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTreeView>
 
 namespace
 {
@@ -90,6 +92,9 @@ void MainWindow::SetupFileBrowser()
     ui->treeViewFolders->setModel(FolderModel);
     for (int column = 1; column <= 3; ++column)
         ui->treeViewFolders->hideColumn(column);
+    // Deep folders keep their names readable: the tree scrolls sideways instead of eliding them.
+    ui->treeViewFolders->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ui->treeViewFolders->header()->setStretchLastSection(false);
 
     QListWidget* files = ui->listWidgetFiles;
     files->setViewMode(QListView::IconMode);
@@ -285,10 +290,8 @@ void MainWindow::on_listWidgetFiles_itemDoubleClicked(QListWidgetItem* item)
 
 void MainWindow::on_listWidgetPlaylist_itemDoubleClicked(QListWidgetItem* item)
 {
-    if (!item)
-        return;
-    OpenMediaItem(item);
-    PlaylistRow = ui->listWidgetPlaylist->row(item);
+    if (item)
+        OpenPlaylistRow(ui->listWidgetPlaylist->row(item));
 }
 
 void MainWindow::on_listViewPlaylistPlayer_doubleClicked(const QModelIndex& index)
@@ -303,6 +306,9 @@ bool MainWindow::OpenPlaylistRow(int row)
         return false;
     OpenMediaItem(item);
     PlaylistRow = row;
+    // Both views mark the row that plays, also when the player walked on to it by itself.
+    ui->listWidgetPlaylist->setCurrentRow(row);
+    ui->listViewPlaylistPlayer->setCurrentIndex(ui->listViewPlaylistPlayer->model()->index(row, 0));
     return true;
 }
 

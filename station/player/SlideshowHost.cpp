@@ -1,6 +1,7 @@
 // The slideshow player in the station: it draws into labelImageViewer, a .dia file is loaded and
 // previewed when it becomes the current media, started on play, and a faulty file is reported.
 
+#include "KeyboardLoan.h"
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -79,10 +80,6 @@ void MainWindow::ShowSlideshowError(const QString& log)
     box.setObjectName(QStringLiteral("messageBoxSlideshowError"));
     box.setText(text);
     // The player page holds the keyboard; the box must get its keys to be closed by them.
-    const bool grabbed = QWidget::keyboardGrabber() == this;
-    if (grabbed)
-        releaseKeyboard();
+    const KeyboardLoan keys(this);
     box.exec();
-    if (grabbed && ui->stackedWidget->currentIndex() == PageVideo)
-        grabKeyboard();
 }

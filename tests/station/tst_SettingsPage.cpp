@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QImage>
@@ -85,6 +86,8 @@ private slots:
     void exitAsksWhenSettingsChanged_data();
     void exitAsksWhenSettingsChanged();
     void closingWithoutChangesAsksNothing();
+    void dialogsOverThePlayerPageGetTheKeys_data();
+    void dialogsOverThePlayerPageGetTheKeys();
 
 private:
     template <class T> static T* Child(MainWindow& window, const char* name)
@@ -342,6 +345,52 @@ void TestSettingsPage::closingWithoutChangesAsksNothing()
     // Nothing changed: the window closes at once, without a question.
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
+}
+
+void TestSettingsPage::dialogsOverThePlayerPageGetTheKeys_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("save") << QStringLiteral("toolButtonSave");
+    QTest::newRow("open") << QStringLiteral("toolButtonOpen");
+    QTest::newRow("exit question") << QStringLiteral("toolButtonExit");
+}
+
+void TestSettingsPage::dialogsOverThePlayerPageGetTheKeys()
+{
+    QFETCH(QString, how);
+    MainWindow window(nullptr, LibDir());
+    // The player page holds the keyboard for its Space, Escape and arrow keys.
+    QVERIFY(QWidget::keyboardGrabber() == &window);
+    if (how == QLatin1String("toolButtonExit"))
+        window.RestoreCorners({QPointF(1, 2), QPointF(600, 3), QPointF(4, 470), QPointF(620, 460)});
+
+    bool shown = false;
+    QWidget* grabberMeanwhile = &window;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           for (int attempt = 0; attempt < 500 && !shown; ++attempt)
+                           {
+                               if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                               {
+                                   shown = true;
+                                   grabberMeanwhile = QWidget::keyboardGrabber();
+                                   dialog->reject();
+                               }
+                               else
+                               {
+                                   QTest::qWait(10);
+                               }
+                           }
+                       });
+    if (how == QLatin1String("toolButtonExit"))
+        QVERIFY(!window.close()); // the question rejected is Cancel
+    else
+        Child<QAbstractButton>(window, how.toLatin1().constData())->click();
+    QVERIFY(shown);
+    QVERIFY(!grabberMeanwhile);
+    // Back on the player page, its keys are its own again.
+    QVERIFY(QWidget::keyboardGrabber() == &window);
 }
 
 QTEST_MAIN(TestSettingsPage)

@@ -333,6 +333,10 @@ void tst_MediaLibrary::nextAtEndWalksDownThePlaylist()
     QCOMPARE(Window->CurrentMediaPath(), first);
     QVERIFY(QMetaObject::invokeMethod(Window.get(), "VideoAtEnd"));
     QCOMPARE(Window->CurrentMediaPath(), second);
+    // Both views mark the row walked on to.
+    QCOMPARE(List("listWidgetPlaylist")->currentRow(), 1);
+    QCOMPARE(Window->findChild<QListView*>(QStringLiteral("listViewPlaylistPlayer"))->currentIndex().row(),
+             1);
     // The last row ends: the player stops on it and shows the controls.
     QVERIFY(QMetaObject::invokeMethod(Window.get(), "VideoAtEnd"));
     QCOMPARE(Window->CurrentMediaPath(), second);
