@@ -290,6 +290,8 @@ public:
     void DecoderUpdatePosition();
     void DecoderUpdateInterval();
     bool DecoderSeekFrame(int frame);
+    // Goes back to a recent frame (a shot's hit) as DecoderSeekFrame does, without the lead.
+    bool DecoderSeekBackTo(int frame);
     void DecoderSeekMs(qint64 ms);
     void DecoderPlay();
     void DecoderPause();

@@ -204,6 +204,22 @@ bool MainWindow::DecoderSeekFrame(int frame)
     return true;
 }
 
+bool MainWindow::DecoderSeekBackTo(int frame)
+{
+    if (!Vidora)
+        return false;
+    // libVidora positions exactly: decoding the one frame before the target suffices, where the
+    // lead of a general seek would decode fifty more while the trainee waits for the hit's frame.
+    const int target = qMax(1, frame);
+    Vidora->MediaCaptureSet(VidoraLibrary::PropPosFrames, target - 1);
+    if (int(Property(*Vidora, VidoraLibrary::PropPosFrames)) != target - 1 || !Vidora->MediaGetNextFrame() ||
+        int(Property(*Vidora, VidoraLibrary::PropPosFrames)) != target)
+        return DecoderSeekFrame(frame);
+    DecoderShowFrame();
+    DecoderUpdatePosition();
+    return true;
+}
+
 void MainWindow::DecoderSeekMs(qint64 ms)
 {
     if (!Vidora)

@@ -131,7 +131,7 @@ void MainWindow::OnShot(int x, int y, int delay)
         {
             PauseNow();
             if (DecoderSelected())
-                DecoderSeekFrame(frame);
+                DecoderSeekBackTo(frame);
             else if (Player)
                 Player->setTime(int(timeMs));
         }

@@ -71,6 +71,7 @@ FAKE_VIDORA_API int MediaGetNextFrame(void)
     if (S().Position >= S().Decodable)
         return 0;
     S().Position += 1;
+    ++S().Decodes;
     return 1;
 }
 

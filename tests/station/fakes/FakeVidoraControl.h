@@ -41,6 +41,7 @@ public:
     }
     int Opens() const { return State->Opens; }
     int Fills() const { return State->Fills; }
+    int Decodes() const { return State->Decodes; }
     long long LargestFill() const { return State->LargestFill; }
 
     QString ErrorString() const { return Library.errorString(); }

@@ -20,6 +20,7 @@ struct FakeVidoraState
 
     double Position = 0;
     int Opens = 0;
+    int Decodes = 0;
     int Fills = 0;
     long long LargestFill = 0;
 };

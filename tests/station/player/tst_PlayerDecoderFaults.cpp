@@ -2,12 +2,14 @@
 // frame rate, no picture size, a huge picture size.
 
 #include "MainWindow.h"
+#include "player/Hit.h"
 
 #include "ImageLabel.h"
 
 #include "FakeVidoraControl.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,7 @@ private slots:
     void unplayableFileShowsTheLogoOnce();
     void hugeFrameIsCapped();
     void playingToTheEndReopensOnce();
+    void stopOnShotGoesBackDecodingOneFrame();
 
 private:
     FakeVidoraControl Fake{Libs};
@@ -113,6 +116,23 @@ void tst_PlayerDecoderFaults::playingToTheEndReopensOnce()
     QTest::qWait(100);
     QCOMPARE(Fake.Opens(), 2);
     QVERIFY(!Window->DecoderPlaying());
+}
+
+void tst_PlayerDecoderFaults::stopOnShotGoesBackDecodingOneFrame()
+{
+    Fake.SetFile(320, 240, 25, 1000, 1000);
+    Window->StartMedia(QStringLiteral("/media/long.mp4"), true);
+    Window->findChild<QRadioButton*>("radioButtonStopOnShot")->setChecked(true);
+    QVERIFY(Window->DecoderSeekFrame(250));
+    const int before = Fake.Decodes();
+    const QPoint at = Window->PictureRect().center();
+    // 89 ms back at 25 fps from position 250: frame 247, reached by decoding the one before it
+    // (the decoder positions exactly), not fifty frames earlier as a seek by the slider does.
+    Window->OnShot(at.x(), at.y(), -89);
+    QCOMPARE(Window->HitOfRow(0)->TimeMs, qint64(9880));
+    QCOMPARE(Fake->Position, 247.0);
+    QCOMPARE(Fake.Decodes() - before, 1);
+    QVERIFY(Window->IsPaused());
 }
 
 QTEST_MAIN(tst_PlayerDecoderFaults)
