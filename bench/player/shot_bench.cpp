@@ -1,19 +1,20 @@
 // Measures the station's reaction to laser pulses during playback and prints "name value" lines.
 //
-//   shot_bench            (on an X server: the simulated camera looks at the screen)
+//   shot_bench            (on an X server; SHOT_BENCH_CASE=<name> runs one case)
 //
 // The station runs on its real libraries with the simulated camera and calibrates its corners
 // automatically; a generated 25 fps clip whose frames show their own numbers plays on the frame
-// decoder, and the simulator's scenario fires a laser pulse every few hundred milliseconds at points
-// on the picture, 100 measured per case. Latency runs on the simulator's clock from the pulse's
-// start to its hit in the hit list and, in stop-on-shot mode, to the paused hit frame painted on the
-// picture surface, beyond the configured flight-time wait (median and p99 in ms). Position error:
-// the hit's place mapped back to the screen against the pulse's point (pixels). Time error: the
-// hit's media time against the media time on screen at the pulse's start plus the flight time and
-// less the camera delay (ms; positive is later). The latency is split where the GUI thread's outermost
-// timer event that listed the hit began (the camera tick): before it, the camera's part (exposure,
-// capture thread, detection, waiting for the tick and for the GUI thread); after it, the station's.
-// The load average is printed first and last: the machine's other work shows in the figures.
+// decoder (a small one, and for the last case a 720p one with a key frame every 10 s, where going
+// back to the hit's frame costs most), and the simulator's scenario fires a laser pulse every few hundred
+// milliseconds at points on the picture, 100 measured per case. Latency runs on the simulator's clock from
+// the pulse's start to its hit in the hit list and, in stop-on-shot mode, to the paused hit frame painted on
+// the picture surface, beyond the configured flight-time wait (median and p99 in ms). Position error: the
+// hit's place mapped back to the screen against the pulse's point (pixels). Time error: the hit's media time
+// against the media time on screen at the pulse's start plus the flight time and less the camera delay (ms;
+// positive is later). The latency is split where the GUI thread's outermost timer event that listed the hit
+// began (the camera tick): before it, the camera's part (exposure, capture thread, detection, waiting for the
+// tick and for the GUI thread); after it, the station's. The load average is printed first and last: the
+// machine's other work shows in the figures.
 //
 // The simulated camera draws its own projector here rather than grabbing the X screen 60 times a
 // second (which the end-to-end test does): that grab is the test rig's work, not the station's, and
@@ -55,10 +56,13 @@ using StationBench::Print;
 using StationBench::Wait;
 
 constexpr int PulseSpacingMs = 320;
-constexpr int PulseCount = 900;
+constexpr int PulseCount = 1300;
 constexpr int FirstPulseMs = 3000;
 constexpr int ShotsPerCase = 100;
-constexpr int ClipFrames = 1500;
+// The numbered frames read back up to frame 700 or so; the clip starts again before its end.
+constexpr int ClipFrames = 700;
+// A trainer's video: 720p with a key frame every 10 s, as encoders make by default.
+constexpr int LargeClipFrames = 400;
 
 using ClockFunction = double (*)();
 ClockFunction SimulatorClock = nullptr;
@@ -149,6 +153,13 @@ struct Case
     int Velocity;
     int CameraDelay;
     bool StopOnShot;
+    bool LargeClip = false;
+};
+
+struct Clip
+{
+    QString Path;
+    int Frames;
 };
 
 struct Measured
@@ -161,8 +172,9 @@ struct Measured
 class Bench
 {
 public:
-    Bench(BenchApplication& app, MainWindow& window, QString clip, std::vector<Pulse> pulses)
-        : App(app), Window(window), Clip(std::move(clip)), Pulses(std::move(pulses))
+    Bench(BenchApplication& app, MainWindow& window, Clip small, Clip large, std::vector<Pulse> pulses)
+        : App(app), Window(window), Small(std::move(small)), Large(std::move(large)),
+          Pulses(std::move(pulses))
     {
         Surface = Window.findChild<ImageLabel*>("labelImageViewer");
         Hits = Window.findChild<QListWidget*>("listWidgetHits");
@@ -193,7 +205,8 @@ private:
 
     BenchApplication& App;
     MainWindow& Window;
-    const QString Clip;
+    const Clip Small;
+    const Clip Large;
     const std::vector<Pulse> Pulses;
     ImageLabel* Surface = nullptr;
     QListWidget* Hits = nullptr;
@@ -219,7 +232,8 @@ void Bench::Run(const Case& c)
     const int wait = std::max(0, delay);
     VidoraLibrary vidora;
     vidora.Load();
-    Window.StartMedia(Clip, true);
+    const Clip& clip = c.LargeClip ? Large : Small;
+    Window.StartMedia(clip.Path, true);
     Window.PlayPause();
 
     // Until enough hits are in, restarting the clip before its end between two pulses.
@@ -230,10 +244,10 @@ void Bench::Run(const Case& c)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double now = SimulatorClock();
         const double sincePulse = std::fmod(now - FirstPulseMs, PulseSpacingMs);
-        if (vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames) > ClipFrames - 100 && sincePulse > 150 &&
+        if (vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames) > clip.Frames - 100 && sincePulse > 150 &&
             sincePulse < 200)
         {
-            Window.StartMedia(Clip, true);
+            Window.StartMedia(clip.Path, true);
             Window.PlayPause();
         }
     }
@@ -362,11 +376,21 @@ int main(int argc, char** argv)
     QString error;
     const QString clip = TestVideos::Make(dir, QStringLiteral("grey.mp4"), ClipFrames, QStringLiteral("25"),
                                           {"-c:v", "libx264", "-g", "25", "-qp", "10"}, &error);
+    QString largeError;
+    const QString large =
+        TestVideos::RunFfmpeg({"-f", "lavfi", "-i",
+                               TestVideos::NumberedSource(1280, 720, QStringLiteral("25"), LargeClipFrames),
+                               "-c:v", "libx264", "-preset", "veryfast", "-g", "250", "-qp", "18",
+                               dir.filePath("large.mp4")},
+                              &largeError)
+            ? dir.filePath("large.mp4")
+            : QString();
     QLibrary revar(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Revar")));
-    if (clip.isEmpty() || !revar.load() ||
+    if (clip.isEmpty() || large.isEmpty() || !revar.load() ||
         !(SimulatorClock = reinterpret_cast<ClockFunction>(revar.resolve("CamSimGetClockMs"))))
     {
-        std::fprintf(stderr, "set-up failed: %s %s\n", qPrintable(error), qPrintable(revar.errorString()));
+        std::fprintf(stderr, "set-up failed: %s %s\n", qPrintable(error + largeError),
+                     qPrintable(revar.errorString()));
         return 1;
     }
     PrintLoad("start");
@@ -384,17 +408,18 @@ int main(int argc, char** argv)
         pulses.begin(), pulses.end(), [&](const Pulse& p) { return picture.contains(p.Point.toPoint()); }));
     Print("pulses_on_picture_share", double(onPicture) / double(pulses.size()));
 
-    Bench bench(app, window, clip, pulses);
+    Bench bench(app, window, {clip, ClipFrames}, {large, LargeClipFrames}, pulses);
     const Case cases[] = {
         {"continue_back_89", 25, 800, 120, false}, // 31 ms flight, 120 ms camera delay
         {"stop_back_89", 25, 800, 120, true},
         {"continue_wait_80", 100, 500, 120, false}, // 200 ms flight, 80 ms left to wait
+        {"stop_back_89_720p", 25, 800, 120, true, true},
     };
     for (const Case& c : cases)
     {
         if (qEnvironmentVariableIsSet("SHOT_BENCH_CASE") && qgetenv("SHOT_BENCH_CASE") != c.Name)
             continue;
-        if (SimulatorClock() > FirstPulseMs + PulseSpacingMs * (PulseCount - 2 * ShotsPerCase - 50))
+        if (SimulatorClock() > FirstPulseMs + PulseSpacingMs * (PulseCount - 2 * ShotsPerCase - 50.0))
         {
             std::fprintf(stderr, "the scenario ran out before %s\n", c.Name);
             return 1;
