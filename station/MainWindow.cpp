@@ -88,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent, const QString& libraryDir)
     ApplyFrameworkControls();
     ShowPage(PageVideo);
     ui->toolButtonPlayer->setChecked(true);
+    ShowCameraPictureOn(ui->stackedWidget->currentIndex());
     // The stack starts on the player page, so showing it changed nothing; its keys must still
     // reach the player rather than the focused button (Space would switch pages).
     if (ui->stackedWidget->currentIndex() == PageVideo)
@@ -179,8 +180,7 @@ void MainWindow::ShowPage(int page)
 
     if (page == PageCamera)
         ui->radioButtonColor->setChecked(true);
-    if (Cam)
-        Cam->DisplayMode = page == PageCamera ? Camera::ModeColour : Camera::ModeNone;
+    ShowCameraPictureOn(page);
 
     // The buttons form one exclusive group: checking one unchecks the others.
     QToolButton* const buttons[] = {ui->toolButtonCamera, ui->toolButtonWeapons, ui->toolButtonSettings,

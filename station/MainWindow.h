@@ -108,6 +108,7 @@ private slots:
 
     // Camera pipeline and camera page
     void TickCameraRead();
+    void ShowCameraPictureOn(int page);
     void DisplayNewFrame();
     void ShotDetected(QPointF PosCam, QPointF PosScreen);
     void OnCamInit(int status);

@@ -1,12 +1,14 @@
 // Measures the station's frame-decoder back end and prints "name value" lines.
 //
-//   player_bench
+//   player_bench [--trace]
 //
 // Pacing: a generated 25 fps clip whose frames show their own numbers is played for real at the
 // rates 0.25, 1.0 and 2.0; each shown frame's time is compared with the ideal schedule
-// n x 1000 / (rate x fps) ms from the start (mean and worst lateness in ms), and the frame numbers
-// tell frames dropped or shown twice. The schedule's arithmetic alone is shown at 25, 29.97 and
-// 60 fps over ten minutes against the whole-millisecond interval.
+// n x 1000 / (rate x fps) ms from the start (mean and worst lateness in ms), each interval between
+// frames with the period (jitter), and the frame numbers tell frames dropped or shown twice. The
+// load average is printed beside the figures: on a busy machine the GUI thread waits for a core. The
+// schedule's arithmetic alone is shown at 25, 29.97 and 60 fps over ten minutes against the whole-millisecond
+// interval.
 //
 // Tick cost: one tick of the back end (decode, RGB fill, picture to the label, paint) on a 1080p
 // clip, against libVidora's decode alone.
@@ -21,7 +23,9 @@
 #include "VlcState.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
@@ -32,10 +36,57 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace
 {
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Times every event the GUI thread delivers; with tracing on, prints those that held the thread
+// longer than TraceMs (wall and the thread's own CPU time: the difference is waiting or preemption).
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool Trace = false;
+    static constexpr double TraceMs = 4;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!Trace || depth > 0)
+            return QApplication::notify(receiver, event);
+        // The receiver may be gone after the delivery (a deleteLater).
+        const int type = event->type();
+        const char* className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const auto* timer = qobject_cast<QTimer*>(receiver);
+        const int interval = timer ? timer->interval() : -1;
+        ++depth;
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = ThreadCpuMs();
+        const bool result = QApplication::notify(receiver, event);
+        const double wallMs = wall.nsecsElapsed() / 1e6;
+        --depth;
+        if (wallMs > TraceMs)
+        {
+            std::printf("trace slow_event type %d receiver %s \"%s\" interval %d: wall %.1f ms cpu %.1f ms\n",
+                        type, className, qPrintable(name), interval, wallMs, ThreadCpuMs() - cpu);
+        }
+        return result;
+    }
+
+private:
+    int depth = 0;
+};
+
 void Print(const QString& name, double value)
 {
     std::printf("%s %.2f\n", qPrintable(name), value);
@@ -59,48 +110,72 @@ int ShownFrame(MainWindow& window)
     return image.isNull() ? -1 : TestVideos::FrameNumberOf(image.constBits(), image.width(), image.height());
 }
 
+// Waits as the station's event loop does, asleep between events: a loop that polls keeps a core
+// busy and so gets the GUI thread preempted more than the station's would be.
 void Wait(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-// Plays `frames` frames at the slider value and reports lateness against the ideal schedule.
-void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames)
+double LoadAverage()
+{
+    double load[1] = {-1};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// Plays `frames` frames at the slider value. Lateness is taken against the ideal schedule of the
+// first frame (one stall shifts every later frame, as the player starts its schedule afresh after
+// a frame more than one period late), jitter is each interval against the period.
+void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames, bool trace)
 {
     const double rate = PlayerMath::PlayRateForSlider(sliderValue);
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(sliderValue);
     window.StartMedia(clip, true);
+    Wait(300);
 
-    std::vector<double> lateness;
+    std::vector<double> times;
     std::vector<int> shown;
     QElapsedTimer clock;
     const double periodMs = 1000.0 / (rate * 25.0);
-    QObject::connect(&window, &MainWindow::DecoderFrameShown, &window,
+    QEventLoop loop;
+    QObject::connect(&window, &MainWindow::DecoderFrameShown, &loop,
                      [&]
                      {
-                         const double n = double(lateness.size() + 1);
-                         lateness.push_back(clock.nsecsElapsed() / 1e6 - n * periodMs);
+                         times.push_back(clock.nsecsElapsed() / 1e6);
                          shown.push_back(ShownFrame(window));
-                         if (int(lateness.size()) >= frames)
+                         if (trace)
+                             std::printf("trace frame %d late %.1f ms\n", int(times.size()),
+                                         times.back() - times.size() * periodMs);
+                         if (int(times.size()) >= frames)
+                         {
                              window.PauseNow();
+                             loop.quit();
+                         }
                      });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    const double loadBefore = LoadAverage();
     clock.start();
     window.PlayPause();
-    QElapsedTimer guard;
-    guard.start();
-    while (int(lateness.size()) < frames && guard.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QObject::disconnect(&window, &MainWindow::DecoderFrameShown, &window, nullptr);
+    loop.exec();
 
-    double sum = 0;
-    double worst = 0;
-    for (double late : lateness)
+    double lateSum = 0;
+    double lateWorst = 0;
+    double jitterSum = 0;
+    double jitterWorst = 0;
+    int stalls = 0;
+    for (size_t i = 0; i < times.size(); ++i)
     {
-        sum += late;
-        worst = std::max(worst, std::fabs(late));
+        const double late = times[i] - (i + 1) * periodMs;
+        lateSum += late;
+        lateWorst = std::max(lateWorst, std::fabs(late));
+        const double interval = times[i] - (i == 0 ? 0.0 : times[i - 1]);
+        const double jitter = std::fabs(interval - periodMs);
+        jitterSum += jitter;
+        jitterWorst = std::max(jitterWorst, jitter);
+        if (interval > 2 * periodMs)
+            ++stalls;
     }
     int dropped = 0;
     int repeated = 0;
@@ -112,12 +187,17 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
         else if (step < 1)
             ++repeated;
     }
+    const double n = std::max<size_t>(1, times.size());
     const QString name = QStringLiteral("pacing_rate_%1").arg(rate, 0, 'f', 2);
-    Print(name + "_frames", double(lateness.size()));
-    Print(name + "_mean_lateness_ms", lateness.empty() ? 0 : sum / lateness.size());
-    Print(name + "_worst_lateness_ms", worst);
+    Print(name + "_frames", double(times.size()));
+    Print(name + "_mean_lateness_ms", lateSum / n);
+    Print(name + "_worst_lateness_ms", lateWorst);
+    Print(name + "_mean_interval_jitter_ms", jitterSum / n);
+    Print(name + "_worst_interval_jitter_ms", jitterWorst);
+    Print(name + "_intervals_over_two_periods", stalls);
     Print(name + "_dropped", dropped);
     Print(name + "_repeated", repeated);
+    Print(name + "_load_average", std::max(loadBefore, LoadAverage()));
 }
 
 // Ten minutes of frames timed by the schedule versus by the truncated interval.
@@ -232,7 +312,19 @@ void VlcTimeLag(MainWindow& window, const QString& clip)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("player_bench"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Frame pacing of the decoder back end and the cost of one 1080p tick."));
+    parser.addHelpOption();
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Print each frame's lateness and every event that held the GUI thread over 4 ms."));
+    parser.addOption(traceOption);
+    parser.process(app);
+    const bool trace = parser.isSet(traceOption);
+    app.Trace = trace;
     QTemporaryDir dir;
     QString error;
     const QString small = TestVideos::Make(dir, QStringLiteral("pacing.mp4"), 500, QStringLiteral("25"),
@@ -262,9 +354,10 @@ int main(int argc, char* argv[])
     for (double fps : {25.0, 30000 / 1001.0, 60.0})
         ScheduleArithmetic(fps);
     // About four seconds of playing each (rate 0.25: 25 frames at 160 ms).
-    Pacing(window, small, 1, 25);
-    Pacing(window, small, 4, 100);
-    Pacing(window, small, 8, 200);
+    Print("load_average", LoadAverage());
+    Pacing(window, small, 1, 25, trace);
+    Pacing(window, small, 4, 100, trace);
+    Pacing(window, small, 8, 200, trace);
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(4);
     TickCost(window, vidora, big);
     VlcTimeLag(window, small);

@@ -73,11 +73,21 @@ void MainWindow::TickCameraRead()
     }
 }
 
+void MainWindow::ShowCameraPictureOn(int page)
+{
+    // Turning every camera frame into a picture costs the GUI thread milliseconds per tick, time a
+    // playing video needs: only the camera page shows it.
+    if (Cam)
+        Cam->DisplayMode = page == PageCamera ? Camera::ModeColour : Camera::ModeNone;
+}
+
 void MainWindow::DisplayNewFrame()
 {
     if (!Cam)
         return;
-    CameraViewItem->setPixmap(Cam->FramePixmap);
+    // The same picture again would still make the scene recompute its index and redraw.
+    if (CameraViewItem->pixmap().cacheKey() != Cam->FramePixmap.cacheKey())
+        CameraViewItem->setPixmap(Cam->FramePixmap);
     ui->progressBarLumi->setValue(Cam->MaxLumi);
     ui->labelFPS->setText(QString::number(Cam->FramesPerSecond));
 }

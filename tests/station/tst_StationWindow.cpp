@@ -202,8 +202,9 @@ void TestStationWindow::pageSwitching_data()
     QTest::newRow("weapons") << 1 << false;
     QTest::newRow("settings") << 2 << false;
     QTest::newRow("files") << 3 << false;
-    // The page already shown: nothing changes, so the pictures are still converted as after start.
-    QTest::newRow("player again") << 4 << true;
+    // The page shown at start: the camera's frames are read for shots but never made into pictures,
+    // which would cost the playing video its time.
+    QTest::newRow("player again") << 4 << false;
 }
 
 void TestStationWindow::pageSwitching()
