@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <algorithm>
@@ -138,6 +139,12 @@ int Camera::ReadFrames()
 {
     if (CameraIndex < 0)
         return NoCameraSelected;
+    // Read here, a burst of frames held up by a busy GUI would hand its later shots to the first
+    // one's reaction, which ignores them: shots fired far apart would be lost.
+    if (Reading)
+        return 0;
+    Reading = true;
+    const auto done = qScopeGuard([this] { Reading = false; });
 
     const int second = CurrentSecond();
     if (second != LastSecond)

@@ -75,7 +75,9 @@ public:
     int Threshold(int which);
     // REVAR_SETTINGS_SHOWN, or why the driver's settings window cannot be shown.
     int ShowDriverSettings();
-    // One camera tick. Returns NoCameraSelected, Stalled, or the number of frames read.
+    // One camera tick. Returns NoCameraSelected, Stalled, or the number of frames read. A tick that
+    // comes while a shot of the running one is handled (its flight-time wait processes events)
+    // reads nothing: the frames wait in the library and their shots follow, in order, after it.
     int ReadFrames();
 
     QImage FrameImage;                         // the last frame in display form
@@ -94,6 +96,7 @@ public:
     int LastSecond = 0;
     int StallRetries = 0;
     QPointer<QGraphicsScene> Scene;
+    bool Reading = false; // a ReadFrames is under way (a shot's reaction may process events)
 
     // Second of the wall clock (0..59); replaceable so tests can drive the per-second logic.
     std::function<int()> CurrentSecond;

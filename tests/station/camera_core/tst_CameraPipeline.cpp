@@ -29,6 +29,7 @@ private slots:
     void open();
     void shots_data();
     void shots();
+    void tickDuringAShotWaitsItsTurn();
     void tickWithoutFrameChangesNothing();
     void selectCamera();
     void stallAndRecovery();
@@ -219,6 +220,32 @@ void tst_CameraPipeline::shots()
         QCOMPARE(shots.at(i).at(0).toPointF(), QPointF(CamX + s + 12, CamY + s - 3));
         QCOMPARE(shots.at(i).at(1).toPointF(), QPointF(ScreenX + s, ScreenY + s));
     }
+}
+
+// The shot's reaction processes events while the bullet flies; a camera tick then must not take
+// the frames behind it, whose shots the reaction would ignore.
+void tst_CameraPipeline::tickDuringAShotWaitsItsTurn()
+{
+    OpenCamera();
+    Cam->PixmapItem->setPos(0, 0);
+    for (int valid : {0b1, 0, 0b10, 0b100})
+        Fake.QueueFrame(50, valid, CamX, CamY, ScreenX, ScreenY);
+    QList<double> handled;
+    QList<int> nested;
+    connect(Cam.get(), &Camera::Shot, this,
+            [&](QPointF, QPointF screen)
+            {
+                handled.append(screen.x() - ScreenX);
+                nested.append(Cam->ReadFrames());
+            });
+    QCOMPARE(Cam->ReadFrames(), 4);
+    QCOMPARE(handled, (QList<double>{0, 1, 2}));
+    QCOMPARE(nested, (QList<int>{0, 0, 0}));
+    QCOMPARE(Cam->FrameCounter, 4);
+    // Afterwards the camera reads as before.
+    Fake.QueueFrame(50, 0b1000, CamX, CamY, ScreenX, ScreenY);
+    QCOMPARE(Cam->ReadFrames(), 1);
+    QCOMPARE(handled.last(), 3.0);
 }
 
 void tst_CameraPipeline::tickWithoutFrameChangesNothing()
