@@ -378,6 +378,9 @@ public:
     void OpenMediaItem(QListWidgetItem* item);
     // Opens a playlist row as its double-click does; false when there is no such row.
     bool OpenPlaylistRow(int row);
+    // Opens a file by name (the command line) as opening its row would: the playlist row of the
+    // same file when there is one, otherwise with the target distance its caption would show.
+    void OpenMediaFile(const QString& path);
     // Appends a file to the playlist (the settings restore it this way); false when it is missing.
     bool AddToPlaylist(const QString& path);
     QStringList PlaylistPaths() const;

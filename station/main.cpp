@@ -92,6 +92,6 @@ int main(int argc, char* argv[])
                      qPrintable(QCoreApplication::applicationName()), qPrintable(folder));
     window.show();
     if (!media.isEmpty())
-        window.StartMedia(media, true);
+        window.OpenMediaFile(media);
     return app.exec();
 }

@@ -312,6 +312,28 @@ bool MainWindow::OpenPlaylistRow(int row)
     return true;
 }
 
+void MainWindow::OpenMediaFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QStringList playlist = PlaylistPaths();
+    for (int row = 0; row < playlist.size(); ++row)
+        if (QFileInfo(playlist[row]).absoluteFilePath() == info.absoluteFilePath())
+        {
+            // Played from its row, the next-video option walks on from there.
+            OpenPlaylistRow(row);
+            return;
+        }
+    // No item carries its distance: read it where the caption reads it.
+    int distance = 0;
+    if (IsVideoFile(path))
+    {
+        LoadTargetDistances(info.absolutePath());
+        distance = qMax(0, TargetDistance(info.fileName()));
+    }
+    ui->spinBoxTargetDist->setValue(distance);
+    StartMedia(path, true);
+}
+
 QString MainWindow::PlaylistRowPath(int row) const
 {
     const QListWidgetItem* item = ui->listWidgetPlaylist->item(row);

@@ -53,6 +53,8 @@ private slots:
     void fileListEmptyAfterStart();
     void listingCaptionsKindsAndDistance();
     void doubleClickOpensWithDistance();
+    void openByNameTakesTheCaptionsDistance_data();
+    void openByNameTakesTheCaptionsDistance();
     void listingEndedBy_data();
     void listingEndedBy();
     void folderClickIsRemembered();
@@ -187,6 +189,39 @@ void tst_MediaLibrary::doubleClickOpensWithDistance()
     QCOMPARE(Window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(),
              int(MainWindow::PageVideo));
     QCOMPARE(Window->CurrentMediaPath(), QDir(Media).absoluteFilePath(QStringLiteral("clip.mp4")));
+}
+
+void tst_MediaLibrary::openByNameTakesTheCaptionsDistance_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inPlaylist");
+    QTest::addColumn<int>("distance");
+
+    // Second lies in a folder without distances; the spin box shows 70 before each opening.
+    QTest::newRow("video with a distance") << "media/clip.mp4" << false << 25;
+    QTest::newRow("video without one") << "second.mp4" << false << 0;
+    QTest::newRow("picture") << "media/a.png" << false << 0;
+    QTest::newRow("video in the playlist") << "media/clip.mp4" << true << 25;
+}
+
+void tst_MediaLibrary::openByNameTakesTheCaptionsDistance()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inPlaylist);
+    QFETCH(int, distance);
+
+    const QString path = Dir.filePath(name);
+    if (inPlaylist)
+    {
+        QVERIFY(Window->AddToPlaylist(Media + QStringLiteral("/a.png")));
+        QVERIFY(Window->AddToPlaylist(path));
+    }
+    auto* spin = Window->findChild<QSpinBox*>(QStringLiteral("spinBoxTargetDist"));
+    spin->setValue(70);
+    Window->OpenMediaFile(path);
+    QCOMPARE(QFileInfo(Window->CurrentMediaPath()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(spin->value(), distance);
+    QCOMPARE(List("listWidgetPlaylist")->currentRow(), inPlaylist ? 1 : -1);
 }
 
 void tst_MediaLibrary::listingEndedBy_data()
