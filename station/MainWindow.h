@@ -246,6 +246,8 @@ private:
     void ApplyCameraSettings(const StationSettings::CameraBlock& camera);
     // MediaLibrary.cpp: the folder's row current in the tree, its parents open.
     void ShowFolderInTree(const QString& folder);
+    // TrainerMode.cpp: VLC's picture window made anew where the picture frame is now.
+    void RenewVideoSurface();
 
 public:
     // player/PlayerControl.cpp: which media is current and how it is opened, played, paused,

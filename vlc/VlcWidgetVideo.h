@@ -22,8 +22,14 @@ public:
 
     // The native window the picture goes to (created on first request).
     WId request();
+    // Makes the surface's window anew, on the screen the frame is on now: a native child window
+    // cannot follow its top-level window to another X screen. Stops the bound player first; it draws
+    // into the new window once it opens a media again.
+    void renewSurface();
 
 private:
+    QWidget* MakeSurface();
+
     QPointer<VlcMediaPlayer> m_player;
     QWidget* m_surface;
 };

@@ -97,6 +97,7 @@ void MainWindow::StartTrainerMode()
     PlaceOnScreen(frame, primary);
     frame->setGeometry(primary->geometry());
     frame->show();
+    RenewVideoSurface();
 
     ui->pushButtonStart->hide();
     ui->labelPreview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -135,6 +136,7 @@ void MainWindow::StopTrainerMode()
     ui->LayoutWidgetVideo->layout()->addWidget(frame);
     frame->show();
     ui->LayoutWidgetVideo->show();
+    RenewVideoSurface();
 
     TrainerMode = false;
     if (primary)
@@ -179,6 +181,14 @@ void MainWindow::EndCalibrationPattern()
         UpdateFrameStyle();
     }
     centralWidget()->show();
+}
+
+void MainWindow::RenewVideoSurface()
+{
+    // VLC's picture window stays on the X screen it was made on when the frame moves to another, and
+    // Qt cannot tell where it is: it is made anew, where the frame is now. A video in VLC stops; the
+    // player page opens its media again.
+    ui->widgetVideo->renewSurface();
 }
 
 bool MainWindow::PreviewRunning() const

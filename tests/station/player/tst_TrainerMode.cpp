@@ -15,6 +15,38 @@
 #include <QTest>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The root window of the X screen a native window is on (Qt cannot say where a child window is),
+// and the default X screen's root, which is Qt's primary screen.
+struct XScreens
+{
+    xcb_connection_t* Connection = nullptr;
+    int DefaultScreen = 0;
+    XScreens() { Connection = xcb_connect(nullptr, &DefaultScreen); }
+    ~XScreens() { xcb_disconnect(Connection); }
+    xcb_window_t RootOf(WId window) const
+    {
+        xcb_get_geometry_reply_t* reply =
+            xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, xcb_window_t(window)), nullptr);
+        const xcb_window_t root = reply ? reply->root : 0;
+        free(reply);
+        return root;
+    }
+    xcb_window_t DefaultRoot() const
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(Connection));
+        for (int i = 0; i < DefaultScreen && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.rem ? it.data->root : 0;
+    }
+};
+} // namespace
+
 class tst_TrainerMode : public QObject
 {
     Q_OBJECT
@@ -34,6 +66,7 @@ private slots:
     void closingInTrainerMode_data();
     void closingInTrainerMode();
     void buttonFollowsTheLanguage();
+    void videoSurfaceFollowsTheFrame();
 
 private:
     template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
@@ -219,6 +252,24 @@ void tst_TrainerMode::buttonFollowsTheLanguage()
     QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(), QStringLiteral("Stop trainer mode"));
     Toggle();
     QCOMPARE(Child<QAbstractButton>("pushButtonTrainerModus")->text(), QStringLiteral("Start trainer mode"));
+}
+
+void tst_TrainerMode::videoSurfaceFollowsTheFrame()
+{
+    const XScreens x;
+    QVERIFY(!xcb_connection_has_error(x.Connection));
+    const auto surfaceRoot = [&]
+    {
+        auto* surface = Window->findChild<QWidget*>(QStringLiteral("vlcSurface"));
+        return surface ? x.RootOf(surface->winId()) : 0;
+    };
+    QCOMPARE(surfaceRoot(), x.DefaultRoot());
+    // VLC's picture window on the shooters' screen with the frame, not behind on the trainer's.
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    QCOMPARE(surfaceRoot(), x.DefaultRoot());
+    Toggle();
+    QCOMPARE(surfaceRoot(), x.DefaultRoot());
 }
 
 QTEST_MAIN(tst_TrainerMode)
