@@ -401,6 +401,8 @@ public:
     void StopTrainerMode();
     // The button's text for the mode as it is, in the language shown.
     void UpdateTrainerModeButton();
+    // Puts a dialog about to be shown on this window's screen (in trainer mode not the primary one).
+    void PlaceDialog(QWidget* dialog) const;
     // The calibration pattern: where the camera can see it in trainer mode, the detached frame.
     void BeginCalibrationPattern();
     void ShowCalibrationPattern(const QString& style);

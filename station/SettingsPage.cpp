@@ -267,10 +267,13 @@ bool MainWindow::SaveSettings(const QString& path)
     {
         qDebug().noquote() << "Kann nicht öffnen" << path + ":" << error;
         const KeyboardLoan keys(this);
-        QMessageBox::warning(this, tr("Save"),
-                             tr("Die Einstellungen konnten nicht gespeichert werden.\n%1\n%2\n"
-                                "Die bisherige Datei ist unverändert.")
-                                 .arg(QDir::toNativeSeparators(path), error));
+        QMessageBox box(QMessageBox::Warning, tr("Save"),
+                        tr("Die Einstellungen konnten nicht gespeichert werden.\n%1\n%2\n"
+                           "Die bisherige Datei ist unverändert.")
+                            .arg(QDir::toNativeSeparators(path), error),
+                        QMessageBox::Ok, this);
+        PlaceDialog(&box);
+        box.exec();
         return false;
     }
     // The saved camera block is what a later save keeps while the camera is unplugged; the
@@ -293,8 +296,13 @@ QString MainWindow::AskSettingsPath(bool save)
     const QString start = QDir::currentPath() + QLatin1Char('/') + StartSettingsFile;
     // Over the player page, which holds the keyboard, the dialog still gets the typed file name.
     const KeyboardLoan keys(this);
-    return save ? QFileDialog::getSaveFileName(this, tr("Save"), start, QStringLiteral("(*.avd)"))
-                : QFileDialog::getOpenFileName(this, tr("Open"), start, QStringLiteral("(*.avd)"));
+    QFileDialog dialog(this, save ? tr("Save") : tr("Open"), start, QStringLiteral("(*.avd)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    PlaceDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void MainWindow::on_toolButtonSave_clicked()
@@ -325,9 +333,11 @@ bool MainWindow::ConfirmExit()
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
     {
         const KeyboardLoan keys(this);
-        answer = QMessageBox::question(this, tr("Exit"), text,
-                                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                       QMessageBox::Save);
+        QMessageBox box(QMessageBox::Question, tr("Exit"), text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Save);
+        PlaceDialog(&box);
+        answer = QMessageBox::StandardButton(box.exec());
     }
     if (answer == QMessageBox::Discard)
         return true;

@@ -191,6 +191,20 @@ void MainWindow::RenewVideoSurface()
     ui->widgetVideo->renewSurface();
 }
 
+void MainWindow::PlaceDialog(QWidget* dialog) const
+{
+    // A dialog's window starts on the primary screen and Qt 5 moves it to its parent's while showing
+    // it, which on another X screen leaves it unpainted: in trainer mode the trainer would never see
+    // the question. Made on the window's screen before it shows, it appears there.
+    const QWindow* own = windowHandle();
+    if (!dialog || !own)
+        return;
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle())
+        if (window->screen() != own->screen())
+            window->setScreen(own->screen());
+}
+
 bool MainWindow::PreviewRunning() const
 {
     return Screenshots && Screenshots->isRunning();

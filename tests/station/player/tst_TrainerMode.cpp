@@ -10,9 +10,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -67,6 +69,7 @@ private slots:
     void closingInTrainerMode();
     void buttonFollowsTheLanguage();
     void videoSurfaceFollowsTheFrame();
+    void questionShowsOnTheTrainersScreen();
 
 private:
     template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
@@ -270,6 +273,36 @@ void tst_TrainerMode::videoSurfaceFollowsTheFrame()
     QCOMPARE(surfaceRoot(), x.DefaultRoot());
     Toggle();
     QCOMPARE(surfaceRoot(), x.DefaultRoot());
+}
+
+void tst_TrainerMode::questionShowsOnTheTrainersScreen()
+{
+    Toggle();
+    QVERIFY(Window->InTrainerMode());
+    QSlider* volume = Child<QSlider>("horizontalSliderVolume");
+    volume->setValue(volume->value() == 0 ? 1 : 0);
+    bool shown = false;
+    QScreen* boxScreen = nullptr;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           for (int attempt = 0; attempt < 500; ++attempt)
+                           {
+                               if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                               {
+                                   shown = QTest::qWaitForWindowExposed(box) && box->isVisible();
+                                   boxScreen = box->windowHandle() ? box->windowHandle()->screen() : nullptr;
+                                   box->reject();
+                                   return;
+                               }
+                               QTest::qWait(10);
+                           }
+                       });
+    // Cancelled: the question must have been there to be seen, on the trainer's screen.
+    QVERIFY(!Window->close());
+    QVERIFY(shown);
+    QCOMPARE(boxScreen, ScreenOf(Window.get()));
+    QVERIFY(Window->InTrainerMode());
 }
 
 QTEST_MAIN(tst_TrainerMode)
