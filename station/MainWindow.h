@@ -480,6 +480,9 @@ private:
     // Counted up by PlayerControl.cpp whenever playback is replaced or stopped, so a shot whose
     // flight wait outlived its media knows it.
     quint64 PlaybackGeneration = 0;
+    // A shot's flight wait is running; the media reached its end meanwhile (handled after the hit).
+    bool ShotInFlight = false;
+    bool EndedInFlight = false;
 
     // player/HitList.cpp: the hits are owned here; a list line holds its hit's index.
     std::vector<std::unique_ptr<Hit>> Hits;

@@ -316,6 +316,11 @@ void MainWindow::on_pushButtonStart_clicked()
 
 void MainWindow::VideoAtEnd()
 {
+    if (ShotInFlight)
+    {
+        EndedInFlight = true;
+        return;
+    }
     if (IsSlideshowFile(CurrentMedia))
         BusyWait(100);
 

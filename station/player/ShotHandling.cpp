@@ -94,13 +94,21 @@ void MainWindow::OnShot(int x, int y, int delay)
         delay = 0;
     if (delay > 0)
     {
+        // The media may come to its end while the bullet flies: the shot was fired at it, so the
+        // end waits for the hit (VideoAtEnd only notes it meanwhile).
+        ShotInFlight = true;
+        EndedInFlight = false;
         BusyWait(delay);
+        ShotInFlight = false;
         delay = 0;
         // Meanwhile the trainer may have stopped, changed media or left the page: this shot then
         // belongs to nothing shown any more. Whatever did that has set the player's state.
         if (PlaybackGeneration != playback || CurrentMedia != media ||
             ui->stackedWidget->currentIndex() != PageVideo)
+        {
+            EndedInFlight = false;
             return;
+        }
     }
 
     if (kind == MediaKind::Slideshow && SlideshowPlayerObject)
@@ -154,6 +162,13 @@ void MainWindow::OnShot(int x, int y, int delay)
 
     Hit* hit = AddHit(x, y, timeMs, screenshot);
 
+    if (EndedInFlight)
+    {
+        // The media ended under the bullet: no pause on a finished media, its end handled now.
+        EndedInFlight = false;
+        VideoAtEnd();
+        return;
+    }
     if (ui->radioButtonContinueOnShot->isChecked())
     {
         AcceptShots = true;

@@ -52,6 +52,8 @@ private slots:
     void secondShotDuringTheWaitIsIgnored();
     void interruptedWait_data();
     void interruptedWait();
+    void mediaEndingDuringTheWait_data();
+    void mediaEndingDuringTheWait();
     void onlyPressesOnThePictureCount();
     void picturesAreNeverShiftedBack();
     void theShotsHitBecomesCurrent();
@@ -451,6 +453,34 @@ void tst_ShotHandling::interruptedWait()
         QCOMPARE(Window->CurrentMediaPath(), picture);
         QVERIFY(Window->AcceptsShots()); // a picture takes shots again at once
     }
+}
+
+void tst_ShotHandling::mediaEndingDuringTheWait_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("continue on shot") << "radioButtonContinueOnShot";
+    QTest::newRow("stop on shot") << "radioButtonStopOnShot";
+}
+
+void tst_ShotHandling::mediaEndingDuringTheWait()
+{
+    // The shot was fired at the clip: its hit counts although the clip ends before the bullet
+    // lands, and the end is then handled as without the shot.
+    QFETCH(QString, mode);
+    SetFlight(150, 100, 0); // 1500 ms, the clip's last two frames 80 ms
+    Check(qPrintable(mode));
+    Window->StartMedia(Clip, true);
+    QVERIFY(Window->DecoderSeekFrame(ClipFrames - 2));
+    Window->PlayPause();
+    Press(false);
+    QCOMPARE(HitCount(), 1);
+    const Hit* hit = Window->HitOfRow(0);
+    QCOMPARE(hit->MediaPath, Clip);
+    QVERIFY2(hit->TimeMs >= (ClipFrames - 3) * 40, qPrintable(QString::number(hit->TimeMs)));
+    QVERIFY(!Window->DecoderPlaying());
+    QVERIFY2(Position() < ClipFrames / 2, qPrintable(QString::number(Position())));
+    QCOMPARE(Overlay(), QString());
+    QVERIFY(!Child<QLabel>("HitMarker")->isVisible());
 }
 
 void tst_ShotHandling::onlyPressesOnThePictureCount()
