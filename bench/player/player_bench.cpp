@@ -223,7 +223,13 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
     auto* label = window.findChild<ImageLabel*>("labelImageViewer");
     QElapsedTimer clock;
 
+    // The parts of a tick: decoding, scaling into the label's size as RGB, and the picture handed
+    // to the label (converted to a pixmap); the paint is what the whole tick adds to them.
     std::vector<double> decodeOnly;
+    std::vector<double> fillOnly;
+    std::vector<double> toPixmap;
+    QImage frame(label->SourcePixmap.size().isEmpty() ? QSize(1920, 1080) : label->SourcePixmap.size(),
+                 QImage::Format_RGB888);
     vidora.MediaOpenFile(QFile::encodeName(clip).constData());
     for (int i = 0; i < 60; ++i)
     {
@@ -231,6 +237,12 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
         if (!vidora.MediaGetNextFrame())
             break;
         decodeOnly.push_back(clock.nsecsElapsed() / 1e6);
+        clock.start();
+        vidora.MediaFillRGBScaled(frame.bits(), frame.width(), frame.height());
+        fillOnly.push_back(clock.nsecsElapsed() / 1e6);
+        clock.start();
+        const QPixmap pixmap = QPixmap::fromImage(frame);
+        toPixmap.push_back(clock.nsecsElapsed() / 1e6);
     }
 
     std::vector<double> tick;
@@ -252,6 +264,10 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
     Print("tick_1080p_median_ms", Median(tick));
     Print("tick_1080p_show_and_paint_median_ms", Median(fillAndShow));
     Print("decode_only_1080p_median_ms", Median(decodeOnly));
+    Print("fill_rgb_1080p_into_label_median_ms", Median(fillOnly));
+    Print("to_pixmap_median_ms", Median(toPixmap));
+    Print("label_width", label->SourcePixmap.width());
+    Print("label_height", label->SourcePixmap.height());
 }
 // How far VLC's reported time and the player's estimate are from the time of the frame on screen,
 // read from the picture itself. Needs a real X server (VLC draws into a native window).

@@ -77,6 +77,7 @@ void MainWindow::OpenCVPlayTick()
     }
     PlayerMath::FrameShown(DecoderSchedule, fired);
     DecoderShowFrame();
+    PlayerMath::WorkTaken(DecoderSchedule, DecoderClock.nsecsElapsed() - fired);
     DecoderUpdatePosition();
     emit DecoderFrameShown();
     // Showing the frame may have run other slots (a pause, a page change) that stopped playing.

@@ -77,10 +77,18 @@ int DelayToNextFrameMs(const FrameSchedule& schedule, qint64 nowNs)
 {
     if (schedule.PeriodNs <= 0)
         return -1;
-    const double delayMs = (FrameDueNs(schedule, schedule.Frames + 1) - nowNs) / 1e6;
+    const double leadNs = std::min(schedule.WorkNs, schedule.PeriodNs / 2);
+    const double delayMs = (FrameDueNs(schedule, schedule.Frames + 1) - leadNs - nowNs) / 1e6;
     if (delayMs <= 0)
         return 0;
     return int(std::min(std::lround(delayMs), long(std::numeric_limits<int>::max())));
+}
+
+void WorkTaken(FrameSchedule& schedule, qint64 workNs)
+{
+    // Smoothed, so that one slow tick (a page drawn, a preempted thread) moves the next ones little.
+    const double work = std::max(0.0, double(workNs));
+    schedule.WorkNs = schedule.WorkNs <= 0 ? work : 0.75 * schedule.WorkNs + 0.25 * work;
 }
 
 void FrameShown(FrameSchedule& schedule, qint64 nowNs)

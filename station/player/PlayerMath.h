@@ -34,13 +34,17 @@ struct FrameSchedule
     double PeriodNs = 0; // 0: not scheduled
     qint64 AnchorNs = 0; // clock time the counting started from
     qint64 Frames = 0;   // frames shown since the anchor
+    double WorkNs = 0;   // what a tick takes from firing to its frame on screen, as learned
 };
 
 // Starts counting at nowNs; false (and nothing scheduled) without a valid period.
 bool StartSchedule(FrameSchedule& schedule, double rate, double fps, qint64 nowNs);
-// Milliseconds from nowNs until frame Frames + 1 is due (0 when already due), rounded to the
-// nearest millisecond; -1 when nothing is scheduled.
+// Milliseconds from nowNs until the tick for frame Frames + 1 should fire (0 when already due),
+// rounded to the nearest millisecond; -1 when nothing is scheduled. The tick fires early by the work
+// it takes (at most half a period), so that its frame reaches the screen when it is due.
 int DelayToNextFrameMs(const FrameSchedule& schedule, qint64 nowNs);
+// Learns how long a tick took from firing to its frame shown.
+void WorkTaken(FrameSchedule& schedule, qint64 workNs);
 // Counts a frame shown at nowNs. A frame more than one period behind its time restarts the counting
 // from it: a stall (a busy wait, a slow decode) stretches playback instead of being made up by a
 // burst of frames.

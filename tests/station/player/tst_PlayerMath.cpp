@@ -20,6 +20,8 @@ private slots:
     void scheduleAveragesTheExactRate_data();
     void scheduleAveragesTheExactRate();
     void scheduleStretchesAfterAStall();
+    void scheduleFiresEarlyByTheWork_data();
+    void scheduleFiresEarlyByTheWork();
     void scheduleWithoutRate();
     void frameSize_data();
     void frameSize();
@@ -171,6 +173,41 @@ void tst_PlayerMath::scheduleStretchesAfterAStall()
     now += 45'000'000;
     FrameShown(schedule, now);
     QCOMPARE(DelayToNextFrameMs(schedule, now), 35);
+}
+
+void tst_PlayerMath::scheduleFiresEarlyByTheWork_data()
+{
+    QTest::addColumn<double>("workMs");
+    QTest::addColumn<double>("shownLateMs"); // once the work is learned
+
+    QTest::newRow("none") << 0.0 << 0.0;
+    QTest::newRow("a 1080p tick") << 9.0 << 0.0;
+    // More than half a period is not made up: a tick never fires a whole frame early.
+    QTest::newRow("longer than half a period") << 30.0 << 10.0;
+}
+
+// A timer that fires at the delays asked for, and a tick that takes workMs from firing to showing.
+void tst_PlayerMath::scheduleFiresEarlyByTheWork()
+{
+    QFETCH(double, workMs);
+    QFETCH(double, shownLateMs);
+    const qint64 work = qint64(workMs * 1e6);
+    FrameSchedule schedule;
+    qint64 now = 0;
+    QVERIFY(StartSchedule(schedule, 1.0, 25.0, now));
+    for (int i = 0; i < 100; ++i)
+    {
+        const qint64 fired = now + qint64(DelayToNextFrameMs(schedule, now)) * 1'000'000;
+        const qint64 shown = fired + work;
+        const qint64 due = FrameDueNs(schedule, schedule.Frames + 1);
+        FrameShown(schedule, fired);
+        WorkTaken(schedule, work);
+        // The first frames come late while the work is learned.
+        if (i > 2)
+            QVERIFY2(qAbs((shown - due) / 1e6 - shownLateMs) <= 0.5, qPrintable(QString::number(i)));
+        now = shown;
+    }
+    QCOMPARE(schedule.Frames, qint64(100));
 }
 
 void tst_PlayerMath::scheduleWithoutRate()
