@@ -318,12 +318,14 @@ void tst_GuiResources::demoTextFiles()
         const int ms = f[0].toInt();
         const int x = f[1].toInt();
         const int y = f[2].toInt();
-        QVERIFY2(ms > lastMs && ms <= 60000, qPrintable(line));
+        QVERIFY2(ms > lastMs, qPrintable(line));
         QVERIFY2(x >= 0 && x < 1920 && y >= 0 && y < 1080, qPrintable(line));
         lastMs = ms;
         ++shots;
     }
     QVERIFY(shots >= 3);
+    // Shots keep coming for a while after start, not only in the first minute.
+    QVERIFY(lastMs >= 20 * 60000);
 }
 
 void tst_GuiResources::demoSlideshow()

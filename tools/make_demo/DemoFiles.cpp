@@ -158,11 +158,20 @@ QByteArray CameraScenario()
         {37000, 960, 540, 40},  {41000, 1300, 560, 30},  {45000, 620, 560, 30}, {49000, 960, 300, 60},
         {53000, 960, 800, 30},  {57000, 1000, 575, 100},
     };
+    // The minute repeats for half an hour, so a trainer who looks around first
+    // and calibrates later still sees shots arrive.
+    constexpr int minutes = 30;
     QByteArray out = "# Shots of the simulated camera for the demo.\n"
                      "# t_ms x y [duration_ms]: milliseconds after the camera opened,\n"
                      "# a point on the 1920 x 1080 screen, the pulse length (default 30 ms).\n";
-    for (const Shot& s : shots)
-        out += QString("%1 %2 %3 %4\n").arg(s.ms).arg(s.x).arg(s.y).arg(s.duration).toLatin1();
+    for (int minute = 0; minute < minutes; ++minute)
+        for (const Shot& s : shots)
+            out += QString("%1 %2 %3 %4\n")
+                       .arg(minute * 60000 + s.ms)
+                       .arg(s.x)
+                       .arg(s.y)
+                       .arg(s.duration)
+                       .toLatin1();
     return out;
 }
 
