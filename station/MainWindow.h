@@ -13,6 +13,7 @@
 #include "StationSettings.h"
 #include "player/PlayerMath.h"
 #include "player/TargetDistances.h"
+#include "player/VideoThumbnailer.h"
 
 #include <array>
 #include <memory>
@@ -35,7 +36,6 @@ class QListWidgetItem;
 class QModelIndex;
 class ScreenshotThread;
 class ThumbnailCache;
-class VideoThumbnailer;
 class QCloseEvent;
 class QMouseEvent;
 class QSlider;
@@ -377,6 +377,8 @@ public:
     void ListFolder(const QString& folder);
     // A row for a media file (thumbnail, caption, path); null when the file does not exist.
     QListWidgetItem* CreateMediaItem(const QString& path);
+    // The video's thumbnail read on a worker thread while the window keeps painting.
+    VideoThumbnailer::Result ReadVideoThumbnail(const QString& path);
     void OpenMediaItem(QListWidgetItem* item);
     // Opens a playlist row as its double-click does; false when there is no such row.
     bool OpenPlaylistRow(int row);

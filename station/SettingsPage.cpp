@@ -160,13 +160,15 @@ void MainWindow::ApplySettings(const StationSettings& s)
 void MainWindow::RestorePlaylist(const QStringList& files)
 {
     const QString playing = CurrentMedia;
+    // The old rows go now: a media ending while the thumbnails are read must not walk on to a row
+    // of the list being built.
+    PlaylistRow = -1;
     PlaylistShown = QVector<bool>(files.size(), false);
     ui->listWidgetPlaylist->clear();
     for (int i = 0; i < files.size(); ++i)
         PlaylistShown[i] = AddToPlaylist(files[i]);
     // The rows are new: no row plays any more. What the player shows is opened again, so that it
     // is the media the hits belong to, whatever restoring the rows did to the player.
-    PlaylistRow = -1;
     if (!playing.isEmpty() && ui->stackedWidget->currentIndex() == PageVideo)
         StartMedia(playing, true);
 }

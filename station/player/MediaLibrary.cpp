@@ -13,15 +13,18 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTreeView>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace
 {
@@ -211,8 +214,7 @@ QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
         }
         else
         {
-            const VideoThumbnailer::Result video =
-                Thumbnailer ? Thumbnailer->Read(path, ThumbnailSize) : VideoThumbnailer::Result();
+            const VideoThumbnailer::Result video = ReadVideoThumbnail(path);
             if (!video.Opened)
             {
                 qDebug() << "cant open Media file" << path;
@@ -270,6 +272,25 @@ QListWidgetItem* MainWindow::CreateMediaItem(const QString& path)
     item->setText(MediaCaption::Caption(info.fileName(), kind, distance));
     item->setSizeHint(FileItemSize);
     return item;
+}
+
+VideoThumbnailer::Result MainWindow::ReadVideoThumbnail(const QString& path)
+{
+    if (!Thumbnailer)
+        return VideoThumbnailer::Result();
+    // Decoding a frame of a large video takes a while: it happens on a worker thread (the thumbnails'
+    // decoder is their own), while the window goes on painting and its timers keep running. Clicks
+    // wait for the listing's next turn, so nothing starts another thumbnail meanwhile.
+    QFuture<VideoThumbnailer::Result> pending =
+        QtConcurrent::run([this, path] { return Thumbnailer->Read(path, ThumbnailSize); });
+    QFutureWatcher<VideoThumbnailer::Result> watcher;
+    QEventLoop wait;
+    connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(pending);
+    if (!pending.isFinished())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    // Also when the wait ended early (the program quitting): the thread is done before this returns.
+    return pending.result();
 }
 
 void MainWindow::OpenMediaItem(QListWidgetItem* item)
