@@ -353,6 +353,11 @@ void MainWindow::SetControlsVisible(bool visible)
     ui->verticalSpacerSide->changeSize(visible ? 20 : 0, visible ? 40 : 0, QSizePolicy::Minimum,
                                        QSizePolicy::Expanding);
     ui->horizontalLayoutBody->setSpacing(visible ? -1 : 0);
+    // Nor a margin around the body: the form's few pixels would frame the picture in the
+    // window's colour and shift every hit by as much.
+    constexpr int formMargin = 6;
+    const int margin = visible ? formMargin : 0;
+    ui->verticalLayoutCentral->setContentsMargins(margin, margin, margin, margin);
     ui->horizontalLayoutBody->invalidate();
     RefreshOverlays();
     UpdateFrameStyle();

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -347,6 +348,12 @@ void tst_PlayerLifecycle::presentationModeAndEscape()
     QVERIFY(Child<QWidget>("frameMenu")->isHidden());
     QVERIFY(Child<QWidget>("listWidgetHits")->isHidden());
     QVERIFY(frame->styleSheet().isEmpty());
+    // The picture's frame fills the whole window, edge to edge.
+    Window->resize(800, 450);
+    Window->centralWidget()->layout()->activate();
+    QCOMPARE(QRect(frame->mapTo(Window.get(), QPoint(0, 0)), frame->size()),
+             Window->centralWidget()->geometry());
+    QCOMPARE(Window->centralWidget()->geometry(), Window->rect());
     QVERIFY(Window->AcceptsShots());
     QCOMPARE(Window->IsPaused(), kind != "video");
 
@@ -354,6 +361,8 @@ void tst_PlayerLifecycle::presentationModeAndEscape()
     QVERIFY(ControlsVisible());
     QVERIFY(!Child<QWidget>("frameMenu")->isHidden());
     QVERIFY(!frame->styleSheet().isEmpty());
+    Window->centralWidget()->layout()->activate();
+    QVERIFY(frame->mapTo(Window.get(), QPoint(0, 0)).x() > 0);
     // Escape only shows the controls: a video keeps playing.
     QCOMPARE(Window->DecoderPlaying(), kind == "video");
 }
