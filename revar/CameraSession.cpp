@@ -160,6 +160,7 @@ void CameraSession::Close()
     StopThread();
     m_source.reset();
     ReleaseCurrent();
+    m_darkReference.release();
     m_queue.Clear();
     m_reportedDrops = 0;
     m_lost = false;
@@ -306,8 +307,28 @@ int CameraSession::ReadFrame(CamFrameInfo* info)
         slot.screenX = screen.x;
         slot.screenY = screen.y;
     }
-    info->maxLumi = m_current->maxLumi;
+    info->maxLumi = HandedOutLumi(*m_current);
     return int(shots);
+}
+
+int CameraSession::HandedOutLumi(const Frame& frame)
+{
+    if (m_darkReference.empty())
+        return frame.maxLumi;
+    if (frame.brightness.size() != m_darkReference.size() ||
+        frame.brightness.type() != m_darkReference.type())
+    {
+        // The camera changed under the calibration: no rise to tell.
+        m_darkReference.release();
+        return frame.maxLumi;
+    }
+    // A steady lamp in view keeps the brightest pixel saturated whatever the projection shows;
+    // the rise over the black picture sees the projection only. Computed here rather than by the
+    // capture thread, so that frames queued before the black picture are measured against it too.
+    cv::subtract(frame.brightness, m_darkReference, m_rise);
+    double greatest = 0;
+    cv::minMaxLoc(m_rise, nullptr, &greatest);
+    return int(greatest);
 }
 
 cv::Size CameraSession::FrameSize() const
@@ -495,13 +516,23 @@ void CameraSession::SaveGreyPicture(int picture)
         return;
     }
     // The newest frame taken, whether or not it was handed out yet.
-    cv::Mat grey;
-    if (!(m_captureThread.joinable() && m_queue.CopyNewestGrey(grey, FrameQueue::Clock::now())) && m_current)
+    cv::Mat grey, brightness;
+    if (!(m_captureThread.joinable() &&
+          m_queue.CopyNewestGrey(grey, FrameQueue::Clock::now(), &brightness)) &&
+        m_current)
+    {
         grey = m_current->grey;
+        brightness = m_current->brightness.clone();
+    }
     if (grey.empty())
         RevarLog::Error("no camera frame to keep as calibration picture %d", picture);
     else
         m_finder.SetPicture(picture, grey);
+    // The projection's light jump is measured from the black picture until the white one.
+    if (picture == REVAR_PICTURE_BLACK)
+        m_darkReference = brightness;
+    else
+        m_darkReference.release();
     if (m_source)
         m_source->GreyPictureSaved(picture);
 }

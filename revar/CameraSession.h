@@ -85,6 +85,9 @@ private:
     void CaptureLoop();
     void ReleaseCurrent();
     const Frame* Shown();
+    // The frame's greatest brightness, or its greatest rise over the dark reference while there is
+    // one.
+    int HandedOutLumi(const Frame& frame);
 
     std::vector<V4l2DeviceInfo> m_devices;
     bool m_devicesListed = false;
@@ -106,6 +109,9 @@ private:
     // The frame handed out last and its pictures in the bottom-up form of the interface, made when
     // first asked for.
     std::unique_ptr<Frame> m_current;
+    // Brightness of the black calibration picture, kept until the white one is taken.
+    cv::Mat m_darkReference;
+    cv::Mat m_rise; // scratch
     cv::Mat m_colourOut;
     cv::Mat m_greyOut;
     cv::Mat m_specialOut;

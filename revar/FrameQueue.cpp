@@ -56,13 +56,15 @@ std::unique_ptr<Frame> FrameQueue::Pop(Clock::time_point now)
     return frame;
 }
 
-bool FrameQueue::CopyNewestGrey(cv::Mat& grey, Clock::time_point now) const
+bool FrameQueue::CopyNewestGrey(cv::Mat& grey, Clock::time_point now, cv::Mat* brightness) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame)
         if ((*frame)->taken <= now)
         {
             (*frame)->grey.copyTo(grey);
+            if (brightness)
+                (*frame)->brightness.copyTo(*brightness);
             return true;
         }
     return false;

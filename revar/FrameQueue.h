@@ -34,8 +34,9 @@ public:
     void Push(std::unique_ptr<Frame> frame);
     // The oldest frame taken by now, or null when there is none.
     std::unique_ptr<Frame> Pop(Clock::time_point now);
-    // Copies the grey picture of the newest frame taken by now; false when there is none.
-    bool CopyNewestGrey(cv::Mat& grey, Clock::time_point now) const;
+    // Copies the grey picture of the newest frame taken by now, and its brightness when asked;
+    // false when there is none.
+    bool CopyNewestGrey(cv::Mat& grey, Clock::time_point now, cv::Mat* brightness = nullptr) const;
     size_t Size() const;
 
     void AddDropped(int64_t count);

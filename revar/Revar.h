@@ -110,7 +110,9 @@ extern "C"
     typedef struct CamFrameInfo
     {
         CamFrameSlot slot[REVAR_MAX_SHOTS]; /* brightest first; "slots" would clash with Qt */
-        int maxLumi;                        /* greatest brightness of the frame, 0-255 */
+        int maxLumi; /* greatest brightness of the frame, 0-255; between pictures REVAR_PICTURE_BLACK
+                        and REVAR_PICTURE_WHITE of the corner search, the greatest brightening since
+                        the black picture instead (see CamSaveGrayImage) */
     } CamFrameInfo;
 #pragma pack(pop)
 
@@ -164,7 +166,10 @@ extern "C"
 
     /* Automatic corner search: the pictures (REVAR_PICTURE_*) are taken with the projection black,
        white, black; the steps (REVAR_STEP_*) find the projected area, then its four edges, then set
-       the corners from them. */
+       the corners from them.
+       From the black picture until the white one, maxLumi tells how much the frame brightened
+       since the black picture (its greatest rise over any pixel), so that the light jump of the
+       projection can be measured beside a steady lamp that keeps the brightest pixel saturated. */
     REVAR_API void CamSaveGrayImage(int picture);
     REVAR_API void CamAutoCalibrateStep(int step);
     /* line: one of REVAR_LINE_*; end 0 or 1. Negative when not found. */

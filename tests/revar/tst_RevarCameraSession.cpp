@@ -5,6 +5,7 @@
 #include "FakeSource.h"
 #include "Log.h"
 #include "Revar.h"
+#include "SimulatedCamera.h"
 
 #include <QtTest>
 
@@ -55,6 +56,7 @@ private slots:
     void settings_data();
     void settings();
     void calibrationNotifiesTheSource();
+    void lightJumpBesideALamp();
     void failedOpenLoggedOnce();
     void brightnessIsTheBrightestChannel_data();
     void brightnessIsTheBrightestChannel();
@@ -242,6 +244,49 @@ void TestCameraSession::calibrationNotifiesTheSource()
     QCOMPARE(session.LinePoint(0, 0), cv::Point2d(-1, -1));
     session.AutoCalibrateStep(REVAR_STEP_SET_CORNERS);
     QVERIFY(session.Corner(2).x < 0);
+}
+
+// A steady lamp keeps the brightest pixel saturated whatever the projection shows. From the black
+// calibration picture until the white one, maxLumi is the rise over the black picture, so that the
+// projection's jump shows beside the lamp; then the lamp's 255 is back.
+void TestCameraSession::lightJumpBesideALamp()
+{
+    CameraSession session;
+    session.Open(std::make_unique<SimulatedCamera>(std::vector<ScenarioShot>{}, false,
+                                                   std::vector<ScenarioLamp>{{36, 250, 5}}));
+    CamFrameInfo info;
+    QVERIFY(ReadOne(session, info));
+    QCOMPARE(info.maxLumi, 255);
+    // The screen's middle row, in the middle of the bottom-up grey buffer.
+    auto middle = [&session] { return int(session.GreyBuffer()[240 * 640 + 320]); };
+    session.SetCorner(REVAR_CORNER_TOP_LEFT, REVAR_CORNER_UNSET, REVAR_CORNER_UNSET);
+    do
+        QVERIFY(ReadOne(session, info));
+    while (middle() > 30);
+    QCOMPARE(info.maxLumi, 255);
+
+    session.SaveGreyPicture(REVAR_PICTURE_BLACK);
+    int blackFrames = 0, whiteFrames = 0;
+    while (whiteFrames < 3)
+    {
+        QVERIFY(ReadOne(session, info));
+        const QString seen = QString("screen %1, maxLumi %2").arg(middle()).arg(info.maxLumi);
+        if (middle() < 30)
+        {
+            ++blackFrames;
+            QVERIFY2(info.maxLumi < 40, qPrintable(seen)); // sensor noise only
+        }
+        else if (middle() > 80)
+        {
+            ++whiteFrames;
+            QVERIFY2(info.maxLumi >= 70 && info.maxLumi < 130, qPrintable(seen));
+        }
+    }
+    QVERIFY(blackFrames + whiteFrames > 3);
+
+    session.SaveGreyPicture(REVAR_PICTURE_WHITE);
+    QVERIFY(ReadOne(session, info));
+    QCOMPARE(info.maxLumi, 255);
 }
 
 void TestCameraSession::failedOpenLoggedOnce()
