@@ -78,11 +78,26 @@ LightJump BrightnessJump(const QList<int>& lumi, const QList<QTime>& times, cons
     int delay = 0;
     for (int k = 1; k < n; ++k)
     {
-        const int diff = lumi[k] - lumi[k - 1];
+        int diff = lumi[k] - lumi[k - 1];
+        int before = k - 1; // the last sample before the rise
+        // A camera whose exposure straddles the projector's switch takes one partly lit frame, so
+        // the jump may come in two steps. Read as a rise of its own, either step would give a
+        // threshold below the projected white, and the projection would be taken for shots. The
+        // middle sample counts as partly lit when each step carries at least a fifth of the rise
+        // (the smaller at least a quarter of the larger); noise beside a full jump does not.
+        if (k >= 2)
+        {
+            const int first = lumi[k - 1] - lumi[k - 2];
+            if (first > 0 && diff > 0 && 4 * std::min(first, diff) >= std::max(first, diff))
+            {
+                diff += first;
+                before = k - 2;
+            }
+        }
         if (diff > best)
         {
             best = diff;
-            delay = start.msecsTo(times[k - 1]);
+            delay = start.msecsTo(times[before]);
         }
     }
     jump.Valid = true;

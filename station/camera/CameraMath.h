@@ -51,6 +51,7 @@ struct LightJump
 
 // The biggest rise between successive samples (the first sample itself counts as a rise from
 // nothing) gives the threshold; the time of the sample before it, counted from start, the delay.
+// A rise split over two steps by one partly lit sample counts whole, from the sample before both.
 LightJump BrightnessJump(const QList<int>& lumi, const QList<QTime>& times, const QTime& start);
 
 // Geometry of graphicsViewCamera inside frameOfView: the 640 x 480 view scaled by Scale to fit,

@@ -156,6 +156,8 @@ void tst_CameraMath::brightnessJump_data()
         << QList<int>{5, 50, 50, 95} << QList<int>{0, 20, 40, 60} << true << 0 << 90;
     QTest::newRow("sample before the start: delay not negative")
         << QList<int>{5, 100} << QList<int>{-30, 10} << true << 0 << 190;
+    QTest::newRow("jump split by a partly lit frame counts whole")
+        << QList<int>{20, 21, 60, 110, 111} << QList<int>{0, 20, 40, 60, 80} << true << 20 << 178;
     QTest::newRow("more values than times: only timed samples")
         << QList<int>{5, 6, 250} << QList<int>{0, 20} << true << 0 << 30;
 }
