@@ -176,6 +176,16 @@ SimulatedCamera::Screen SimulatedCamera::ScreenAt(double timeMs)
     return screen;
 }
 
+double SimulatedCamera::ChangeTimeAt(double timeMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    double when = -1;
+    for (const auto& change : m_screenChanges)
+        if (change.first <= timeMs)
+            when = std::max(when, change.first);
+    return when;
+}
+
 void SimulatedCamera::ChangeScreen(Screen screen)
 {
     const double when = ElapsedMs() + ProjectorLagMs;
@@ -261,7 +271,17 @@ void SimulatedCamera::Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour
         DrawLights(taken, grey, colour);
         return;
     }
-    Background(ScreenAt(taken)).copyTo(grey);
+    // The sensor sums the light of its whole exposure: a switch within it gives a frame between the
+    // two pictures, weighted by the time each was shown.
+    const Screen shown = ScreenAt(taken);
+    const Screen before = ScreenAt(taken - FramePeriodMs);
+    if (shown == before)
+        Background(shown).copyTo(grey);
+    else
+    {
+        const double share = std::clamp((taken - ChangeTimeAt(taken)) / FramePeriodMs, 0.0, 1.0);
+        cv::addWeighted(Background(before), 1 - share, Background(shown), share, 0, grey);
+    }
     AddNoise(grey);
     cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
     DrawLights(taken, grey, colour);

@@ -21,7 +21,8 @@
 // camera. It gives 640 x 480 frames at 60 per second in real time from its opening, shows the laser
 // pulses of a scenario at their screen points, and plays the projector of the calibration: the
 // screen goes black when the corners are reset, white after the first black picture was taken,
-// black after the white one and grey again after the last. The scenario's lamps shine in every
+// black after the white one and grey again after the last; a frame whose exposure the switch falls
+// in is partly lit, as on a real sensor. The scenario's lamps shine in every
 // frame, overexposed like any bright light in a dark room.
 class SimulatedCamera : public FrameSource
 {
@@ -56,6 +57,8 @@ public:
     // Frame n is taken n frame periods after opening; it shows what was lit during its exposure.
     void Render(int64_t frameNumber, cv::Mat& grey, cv::Mat& colour);
     Screen ScreenAt(double timeMs);
+    // When the screen last changed at or before timeMs; negative when it never did.
+    double ChangeTimeAt(double timeMs);
 
     std::string Name() const override { return DeviceName; }
     cv::Size FrameSize() const override { return cv::Size(Width, Height); }

@@ -1,6 +1,7 @@
 // The simulated camera: its scenario files, its picture, its pulses and its projector.
 
 #include "BrightestChannel.h"
+#include "Revar.h"
 #include "SimulatedCamera.h"
 #include "SimulatorScenario.h"
 #include "SpotDetector.h"
@@ -38,6 +39,7 @@ private slots:
     void lampShinesInEveryFrameAndIsNoShot();
     void sensorNoise();
     void projectorFollowsCalibration();
+    void switchWithinAnExposureLightsPartly();
     void screenProjectionWithoutDisplay();
     void framesInRealTime();
 };
@@ -287,6 +289,42 @@ void TestSimulator::projectorFollowsCalibration()
     QVERIFY(2 * (white - black) > white + 10);
     // The room beside the screen stays dark.
     QVERIFY(cv::mean(grey(cv::Rect(0, 0, 40, 40)))[0] < 15);
+}
+
+// A sensor sums the light of its whole exposure: the frame whose exposure the projector's switch
+// falls in shows the two pictures weighted by the time each was on.
+void TestSimulator::switchWithinAnExposureLightsPartly()
+{
+    SimulatedCamera camera({});
+    cv::Mat grey, colour;
+    const double period = SimulatedCamera::FramePeriodMs;
+    const double later = 1e9;
+    const int64_t laterFrame = int64_t(later / period);
+    camera.CornersReset();
+    camera.Render(laterFrame, grey, colour);
+    const double black = ScreenMiddle(grey);
+    // Black for a few whole frames before the switch to white.
+    QTest::qSleep(int(3 * period));
+    const double earliest = SimulatedCamera::ClockMs() + SimulatedCamera::ProjectorLagMs;
+    camera.GreyPictureSaved(REVAR_PICTURE_BLACK);
+    const double latest = SimulatedCamera::ClockMs() + SimulatedCamera::ProjectorLagMs;
+    camera.Render(laterFrame + 1, grey, colour);
+    const double white = ScreenMiddle(grey);
+
+    // The first frame whose exposure ends on white.
+    int64_t n = 0;
+    while (camera.ScreenAt(n * period) != SimulatedCamera::Screen::White)
+        ++n;
+    camera.Render(n - 1, grey, colour);
+    QVERIFY(std::abs(ScreenMiddle(grey) - black) < 2);
+    camera.Render(n + 1, grey, colour);
+    QVERIFY(std::abs(ScreenMiddle(grey) - white) < 2);
+    camera.Render(n, grey, colour);
+    const double partly = ScreenMiddle(grey);
+    const double least = black + std::max(0.0, (n * period - latest) / period) * (white - black);
+    const double most = black + std::min(1.0, (n * period - earliest) / period) * (white - black);
+    QVERIFY2(partly > least - 2 && partly < most + 2,
+             qPrintable(QString("%1 not within %2 .. %3").arg(partly).arg(least).arg(most)));
 }
 
 // Without an X display the screen-projecting simulator still gives pictures: its own.
