@@ -1,6 +1,14 @@
 #include "Hit.h"
 
+#include "player/GrabFolder.h"
+
 #include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -23,34 +31,120 @@ QByteArray Compress(const QImage& image)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// Why grabs are kept in memory, told once rather than for every hit; a grab that reaches its file
+// again ends it, so the next trouble is told again.
+QMutex& FallbackGuard()
+{
+    static QMutex guard;
+    return guard;
+}
+
+QString& LastFallback()
+{
+    static QString why;
+    return why;
+}
+
+void NoteFallback(const QString& why)
+{
+    QMutexLocker lock(&FallbackGuard());
+    if (LastFallback() == why)
+        return;
+    LastFallback() = why;
+    qWarning().noquote() << "Hit grabs are kept in memory:" << why;
+}
+
+void NoteWritten()
+{
+    QMutexLocker lock(&FallbackGuard());
+    LastFallback().clear();
+}
 } // namespace
+
+Hit::StoredGrab Hit::Store(const QImage& image, const QString& file)
+{
+    StoredGrab grab;
+    const QByteArray bytes = Compress(image);
+    grab.Size = bytes.size();
+    if (!file.isEmpty())
+    {
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size() &&
+            out.flush())
+        {
+            out.close();
+            if (out.error() == QFileDevice::NoError)
+            {
+                NoteWritten();
+                grab.File = file;
+                return grab;
+            }
+        }
+        const QString error = out.errorString();
+        out.close();
+        QFile::remove(file);
+        NoteFallback(QStringLiteral("cannot write in %1 (%2)")
+                         .arg(QDir::toNativeSeparators(QFileInfo(file).path()), error));
+    }
+    grab.Bytes = bytes;
+    return grab;
+}
 
 Hit::Hit(const QString& mediaPath, const QPointF& relative, qint64 timeMs, const QImage& screenshot)
     : MediaPath(mediaPath), RelX(relative.x()), RelY(relative.y()), TimeMs(timeMs),
       Grabbed(!screenshot.isNull())
 {
+    if (!Grabbed)
+        return;
+    QString error;
+    Folder = GrabFolder::Shared(&error);
+    if (!Folder)
+        NoteFallback(error);
     // The task holds the only full-size copy and lets go of it when done.
-    if (Grabbed)
-        Compressed = QtConcurrent::run(Compress, screenshot);
+    Stored = QtConcurrent::run(&Hit::Store, screenshot, Folder ? Folder->NewFilePath() : QString());
 }
 
 Hit::~Hit()
 {
-    // The task owns its copy of the picture; waiting keeps no work running for a deleted hit.
-    Compressed.waitForFinished();
+    // The task owns its copy of the picture; waiting keeps no work running for a deleted hit and
+    // lets the hit take its file along. The folder goes with the last hit holding it.
+    Stored.waitForFinished();
+    const QString file = GrabFile();
+    if (!file.isEmpty())
+        QFile::remove(file);
 }
 
 QImage Hit::Screenshot() const
 {
     if (!Grabbed)
         return QImage();
-    const QByteArray bytes = Compressed.result();
-    return QImage::fromData(bytes);
+    const StoredGrab grab = Stored.result();
+    if (grab.File.isEmpty())
+        return QImage::fromData(grab.Bytes);
+    QFile file(grab.File);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        qWarning().noquote() << "Hit grab cannot be read:" << QDir::toNativeSeparators(grab.File)
+                             << file.errorString();
+        return QImage();
+    }
+    return QImage::fromData(file.readAll());
 }
 
 qint64 Hit::StoredBytes() const
 {
-    return Grabbed ? Compressed.result().size() : 0;
+    return Grabbed ? Stored.result().Size : 0;
+}
+
+qint64 Hit::MemoryBytes() const
+{
+    return Grabbed ? Stored.result().Bytes.size() : 0;
+}
+
+QString Hit::GrabFile() const
+{
+    return Grabbed ? Stored.result().File : QString();
 }
 
 QPoint Hit::PicturePixel() const

@@ -7,10 +7,16 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class GrabFolder;
+
 // One recorded shot on a media: where on the picture it landed (as fractions of the picture
 // rectangle), at which media time, and a grab of the picture at that moment when one was taken.
-// The grab is kept compressed, made so on a worker thread, so that a long session's hits stay small
-// and recording a hit does not wait for the compression.
+// The grab is compressed on a worker thread, so that recording a hit does not wait for it, and
+// written there into the session's grab folder, so that a long session's hits cost no memory for
+// their grabs. Where no file can be written the compressed grab stays in memory instead: a grab is
+// never lost. The hit's file goes with the hit.
 class Hit
 {
 public:
@@ -42,10 +48,24 @@ public:
     bool HasScreenshot() const { return Grabbed; }
     // The grab as it was taken (after compression), or a null image when there is none.
     QImage Screenshot() const;
-    // Bytes the grab takes while stored (waits for the compression to end).
+    // Bytes the compressed grab takes, in its file or in memory (these wait for the compression).
     qint64 StoredBytes() const;
+    // Of these, the bytes held in memory: 0 while the grab is in its file.
+    qint64 MemoryBytes() const;
+    // The grab's file; empty when there is no grab or it is kept in memory.
+    QString GrabFile() const;
 
 private:
+    struct StoredGrab
+    {
+        QString File;     // where the grab was written; empty when it is kept in Bytes
+        QByteArray Bytes; // the compressed grab when no file could take it
+        qint64 Size = 0;
+    };
+    static StoredGrab Store(const QImage& image, const QString& file);
+
     const bool Grabbed;
-    mutable QFuture<QByteArray> Compressed;
+    // Holds the folder for as long as the hit's file is in it.
+    std::shared_ptr<GrabFolder> Folder;
+    mutable QFuture<StoredGrab> Stored;
 };

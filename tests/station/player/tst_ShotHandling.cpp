@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -602,11 +603,22 @@ void tst_ShotHandling::clearingTheHitList()
     Press(false);
     QCOMPARE(HitCount(), 2);
     QVERIFY(Child<QLabel>("HitMarker")->isVisible());
+    // The grabs wait in their files, which go with the list.
+    QStringList grabs;
+    for (int row = 0; row < 2; ++row)
+    {
+        QVERIFY(Window->HitOfRow(row)->HasScreenshot());
+        grabs << Window->HitOfRow(row)->GrabFile();
+        QVERIFY(QFileInfo(grabs.last()).isFile());
+    }
     Child<QAbstractButton>("pushButtonClearHitList")->click();
     QCOMPARE(HitCount(), 0);
     QVERIFY(!Window->ShownHit());
     QVERIFY(!Child<QLabel>("HitMarker")->isVisible());
     QVERIFY(!Window->HitOfRow(0));
+    for (const QString& grab : grabs)
+        QVERIFY(!QFileInfo::exists(grab));
+    QVERIFY(!QFileInfo::exists(QFileInfo(grabs.first()).path()));
 }
 
 void tst_ShotHandling::delayLabel()

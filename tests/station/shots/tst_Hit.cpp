@@ -2,13 +2,16 @@
 #include "player/ShotMath.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 #include <vector>
 
 // A recorded hit keeps its place, time and media, and its screen grab compactly: a thousand
-// full-screen hits stay well under 500 MB while each grab still shows what was on screen.
+// full-screen hits stay well under 500 MB while each grab still shows what was on screen. The grabs
+// live in files of one session folder, which go with their hits; without a usable temp location
+// they stay in memory.
 class tst_Hit : public QObject
 {
     Q_OBJECT
@@ -17,6 +20,10 @@ private slots:
     void keepsItsRecord();
     void withoutScreenshot();
     void grabComesBackAlike();
+    void grabFileGoesWithItsHit();
+    void grabStaysInMemoryWithoutAUsableFolder_data();
+    void grabStaysInMemoryWithoutAUsableFolder();
+    void manyHitsKeepNoGrabInMemory();
     void thousandFullScreenHitsStaySmall();
     void frameOfTime_data();
     void frameOfTime();
@@ -66,6 +73,10 @@ void tst_Hit::grabComesBackAlike()
     const QImage frame = Frame(1);
     const Hit hit(QStringLiteral("a.mp4"), QPointF(0.5, 0.5), 1000, frame);
     QVERIFY(hit.HasScreenshot());
+    // It came back through its file.
+    QVERIFY(QFileInfo(hit.GrabFile()).isFile());
+    QCOMPARE(QFileInfo(hit.GrabFile()).size(), hit.StoredBytes());
+    QCOMPARE(hit.MemoryBytes(), qint64(0));
     const QImage back = hit.Screenshot().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(back.size(), frame.size());
     // Alike, not equal: the mean difference per channel stays small.
@@ -79,6 +90,102 @@ void tst_Hit::grabComesBackAlike()
         }
     const double samples = double((frame.height() + 6) / 7) * ((frame.width() + 6) / 7) * 3;
     QVERIFY2(difference / samples < 6.0, qPrintable(QString::number(difference / samples)));
+}
+
+void tst_Hit::grabFileGoesWithItsHit()
+{
+    const QImage frame = Frame(2);
+    auto first = std::make_unique<Hit>(QStringLiteral("a.mp4"), QPointF(), 0, frame);
+    auto second = std::make_unique<Hit>(QStringLiteral("a.mp4"), QPointF(), 40, frame);
+    const QString firstFile = first->GrabFile();
+    const QString secondFile = second->GrabFile();
+    QVERIFY(QFileInfo(firstFile).isFile());
+    QVERIFY(QFileInfo(secondFile).isFile());
+    QVERIFY(firstFile != secondFile);
+    const QString folder = QFileInfo(firstFile).path();
+    QCOMPARE(QFileInfo(secondFile).path(), folder);
+    QVERIFY(folder.startsWith(QDir::tempPath() + QLatin1Char('/')));
+
+    first.reset();
+    QVERIFY(!QFileInfo::exists(firstFile));
+    QVERIFY(QFileInfo(secondFile).isFile());
+    QVERIFY(!second->Screenshot().isNull());
+    // The last hit takes the session folder along.
+    second.reset();
+    QVERIFY(!QFileInfo::exists(secondFile));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_Hit::grabStaysInMemoryWithoutAUsableFolder_data()
+{
+    QTest::addColumn<QString>("tempName");
+    // Run as root, a read-only folder would still be written: a temp location that is no folder
+    // stops anyone.
+    QTest::newRow("temp is a file") << QStringLiteral("plain-file");
+    QTest::newRow("temp lies below a file") << QStringLiteral("plain-file/below");
+    QTest::newRow("temp is missing") << QStringLiteral("missing");
+}
+
+void tst_Hit::grabStaysInMemoryWithoutAUsableFolder()
+{
+    QFETCH(QString, tempName);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QFile file(scratch.filePath(QStringLiteral("plain-file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString temp = scratch.filePath(tempName);
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    const QImage frame = Frame(3);
+    // One line tells why, however many hits follow.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Hit grabs are kept in memory: .*") +
+                                            QRegularExpression::escape(tempName)));
+    auto hit = std::make_unique<Hit>(QStringLiteral("a.mp4"), QPointF(), 0, frame);
+    auto another = std::make_unique<Hit>(QStringLiteral("a.mp4"), QPointF(), 40, frame);
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+
+    for (const Hit* h : {hit.get(), another.get()})
+    {
+        QVERIFY(h->GrabFile().isEmpty());
+        QVERIFY(h->StoredBytes() > 0);
+        QCOMPARE(h->MemoryBytes(), h->StoredBytes());
+        QCOMPARE(h->Screenshot().size(), frame.size());
+    }
+    // With the temp location usable again, the next grab goes to a file.
+    const Hit later(QStringLiteral("a.mp4"), QPointF(), 80, frame);
+    QVERIFY(QFileInfo(later.GrabFile()).isFile());
+    QCOMPARE(later.MemoryBytes(), qint64(0));
+}
+
+void tst_Hit::manyHitsKeepNoGrabInMemory()
+{
+    // As a list of a long session: every grab in its file, none in memory, all in one folder.
+    const QImage frame = Frame(4);
+    std::vector<std::unique_ptr<Hit>> hits;
+    for (int i = 0; i < 40; ++i)
+        hits.push_back(std::make_unique<Hit>(QStringLiteral("a.mp4"), QPointF(), 40 * i, frame));
+    qint64 inMemory = 0;
+    qint64 stored = 0;
+    QSet<QString> files;
+    for (const auto& hit : hits)
+    {
+        inMemory += hit->MemoryBytes();
+        stored += hit->StoredBytes();
+        files.insert(hit->GrabFile());
+    }
+    QCOMPARE(inMemory, qint64(0));
+    QVERIFY(stored > 0);
+    QCOMPARE(files.size(), int(hits.size()));
+    const QDir folder(QFileInfo(hits.front()->GrabFile()).path());
+    QCOMPARE(int(folder.entryList(QDir::Files).size()), int(hits.size()));
+    // Clearing the list clears the folder away.
+    hits.clear();
+    QVERIFY(!folder.exists());
 }
 
 void tst_Hit::thousandFullScreenHitsStaySmall()
