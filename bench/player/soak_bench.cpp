@@ -6,8 +6,10 @@
 // pulse every 2 s at a point on the screen. It plays the demo playlist in presentation mode, in
 // stop-on-shot mode with a countdown that continues, each picture for a while and from the last
 // row back to the first. Printed: pulses sent and hits recorded; resident memory (VmRSS) at the
-// start, after the first round of the playlist and at the end, with the bytes the hits' grabs
-// keep by design; the longest time the GUI thread went without delivering an event, and where, in
+// start, after the first round of the playlist and at the end, with the growth over the whole
+// session and since the first round ended (media, decoders and caches have all been met by then,
+// so what grows after is what the session keeps), and the bytes of the hits' grabs in memory and in
+// their files; the longest time the GUI thread went without delivering an event, and where, in
 // all and without the time it only waited for a processor (a busy machine); and separately the
 // shot handling, which waits out the bullet's flight time while events go on.
 
@@ -344,6 +346,7 @@ int main(int argc, char** argv)
     StationBench::Wait(FirstShotMs + ShotPeriodMs / 2 - int(sinceCamera.elapsed()));
     const double rssStart = ResidentMb();
     double rssFirstRound = -1;
+    int hitsAtFirstRound = -1;
     int rounds = 0;
     const int hitsBefore = hits->count();
     const qint64 soakEnd = FirstShotMs + qint64(ShotPeriodMs) * sessionShots + ShotPeriodMs / 2;
@@ -382,7 +385,10 @@ int main(int argc, char** argv)
                              {
                                  rssPerRound.push_back(ResidentMb());
                                  if (++rounds == 1)
+                                 {
                                      rssFirstRound = rssPerRound.back();
+                                     hitsAtFirstRound = hits->count();
+                                 }
                              }
                              openRow(next);
                          }
@@ -400,11 +406,18 @@ int main(int argc, char** argv)
     trainer.stop();
     const double rssEnd = ResidentMb();
 
-    // The hits keep their grabs compressed by design: that much of the growth is wanted.
+    // The hits' grabs wait in files; those kept in memory (no usable temp folder) are growth by
+    // design.
     qint64 grabBytes = 0;
+    qint64 grabMemoryBytes = 0;
+    int grabs = 0;
     for (int r = 0; r < hits->count(); ++r)
         if (const Hit* hit = window.HitOfRow(r))
+        {
             grabBytes += hit->StoredBytes();
+            grabMemoryBytes += hit->MemoryBytes();
+            grabs += hit->HasScreenshot() ? 1 : 0;
+        }
     const int recorded = hits->count() - hitsBefore;
 
     std::printf("load_average_end %s\n", qPrintable(LoadAverage()));
@@ -415,8 +428,13 @@ int main(int argc, char** argv)
     Print("rss_after_first_round_mb", rssFirstRound);
     Print("rss_end_mb", rssEnd);
     Print("rss_growth_mb", rssEnd - rssStart);
-    Print("hit_grabs_mb", grabBytes / 1048576.0);
-    Print("rss_growth_beyond_grabs_mb", rssEnd - rssStart - grabBytes / 1048576.0);
+    Print("rss_growth_after_first_round_mb", rounds > 0 ? rssEnd - rssFirstRound : -1);
+    Print("hits_after_first_round", rounds > 0 ? hits->count() - hitsAtFirstRound : -1);
+    Print("hit_grabs", grabs);
+    Print("hit_grabs_in_memory_mb", grabMemoryBytes / 1048576.0);
+    Print("hit_grabs_in_files_mb", (grabBytes - grabMemoryBytes) / 1048576.0);
+    Print("hit_grab_mean_kb", grabs > 0 ? grabBytes / 1024.0 / grabs : 0);
+    Print("rss_growth_beyond_grabs_in_memory_mb", rssEnd - rssStart - grabMemoryBytes / 1048576.0);
     Print("gui_stall_longest_ms", double(app.Longest.Ms));
     Print("gui_stall_longest_cpu_ms", double(app.Longest.CpuMs));
     Print("gui_stall_longest_waiting_for_processor_ms", double(app.Longest.QueueMs));
