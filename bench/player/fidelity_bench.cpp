@@ -195,8 +195,10 @@ struct Revar
 };
 
 // Pulses over the whole picture, corners and edges included, in an order that keeps consecutive
-// ones far apart; then some on the screen's rim around the picture, which must make no hit.
-std::vector<Pulse> MakePulses(const QRect& picture, const QSize& screen)
+// ones far apart; then some on the screen's rim around the picture, which must make no hit. Only
+// the rim off the surface that takes shots counts: the station hits the surface's bars beside a
+// picture of another shape too, and where the picture fills the screen there is no such rim.
+std::vector<Pulse> MakePulses(const QRect& picture, const QRect& surface, const QSize& screen)
 {
     // With the weapon offset taken off, each hit still lies on the picture.
     const double left = picture.left() + 2 + std::max(0, OffsetX);
@@ -218,7 +220,7 @@ std::vector<Pulse> MakePulses(const QRect& picture, const QSize& screen)
                              QPointF(rim.right(), rim.top()), QPointF(rim.left(), rim.bottom()),
                              QPointF(rim.center().x(), rim.top()), QPointF(rim.center().x(), rim.bottom()),
                              QPointF(rim.left(), rim.center().y()), QPointF(rim.right(), rim.center().y())})
-        if (!picture.contains(p.toPoint()))
+        if (!surface.contains(p.toPoint()))
             points.push_back(p);
     std::vector<Pulse> pulses;
     for (size_t k = 0; k < points.size(); ++k)
@@ -280,7 +282,9 @@ void Measure(const QString& name, MainWindow& window, const Revar& revar, const 
     window.findChild<QAbstractButton*>("pushButtonStart")->click();
     Wait(300);
     const QRect picture = window.PictureRect();
-    const std::vector<Pulse> pulses = MakePulses(picture, screen);
+    const QWidget* surfaceWidget = window.findChild<QWidget*>("labelImageViewer");
+    const QRect surface(surfaceWidget->mapToGlobal(QPoint(0, 0)), surfaceWidget->size());
+    const std::vector<Pulse> pulses = MakePulses(picture, surface, screen);
 
     // A fresh camera with this run's scenario: the pulses count from its opening.
     if (!WriteScenario(scenarioPath, pulses))
