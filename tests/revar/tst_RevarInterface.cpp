@@ -263,12 +263,14 @@ void TestRevarInterface::threadedQueueKeepsFrames()
     qputenv("REVAR_SIMULATOR", dir.filePath("none.txt").toLocal8Bit());
     CamEnableThreading();
     QVERIFY(CamInit(0, 640, 480) > 0);
-    QTest::qSleep(400); // 60 frames a second go on without a reader
+    // 60 frames a second go on without a reader, more than the queue holds; a slow machine's
+    // capture thread still takes a few in that time.
+    QTest::qSleep(1500);
 
     // A caller's structure larger than ours: only the first 324 bytes are written.
     unsigned char buffer[400];
     std::memset(buffer, 0xab, sizeof buffer);
-    // About 24 wait; fewer when a busy machine analyses slower than the camera delivers. More than
+    // A full queue waits; fewer when a busy machine analyses slower than the camera delivers. More than
     // one shows the queue keeps them; it holds at most 32, and frames arriving while they are taken
     // out come on top.
     int frames = 0;

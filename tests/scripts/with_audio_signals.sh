@@ -17,6 +17,12 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# Whether a process still runs: one that has ended but whose parent ended first
+# may stay a zombie where the first process of the machine does not collect it.
+runs() {
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+}
 # Waits up to a minute (the machine may be busy) for a condition.
 await() {
     tries=0
@@ -52,7 +58,7 @@ for sig in INT TERM; do
     [ "$status" -eq 0 ] || fail "$sig: with-audio ended with $status, not the command's 0"
     [ "$(cat "$out/got" 2>/dev/null)" = "$sig" ] || fail "$sig: the command did not receive it"
     if [ "$sig" = TERM ]; then
-        await '! kill -0 "$(cat "$out/helper")" 2>/dev/null' || fail "TERM: what the command started still runs"
+        await '! runs "$(cat "$out/helper")"' || fail "TERM: what the command started still runs"
     fi
     [ ! -e "$(cat "$out/runtime")" ] || fail "$sig: the sound server's folder is left behind"
     echo "PASS: $sig"

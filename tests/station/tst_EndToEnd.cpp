@@ -120,7 +120,9 @@ void TestEndToEnd::initTestCase()
         const ScenarioShot shot{4000 + 600 * k, QPointF(std::round(screen.width() * fx * 10) / 10,
                                                         std::round(screen.height() * fy * 10) / 10)};
         Scenario.append(shot);
-        out << shot.TimeMs << ' ' << shot.Point.x() << ' ' << shot.Point.y() << " 60\n";
+        // Long enough to outlast the few frames a camera driver keeps while a slow machine (a
+        // sanitized build on a busy box) leaves its capture thread waiting for a processor.
+        out << shot.TimeMs << ' ' << shot.Point.x() << ' ' << shot.Point.y() << " 200\n";
     }
     file.close();
     qputenv("REVAR_SIMULATOR", QFile::encodeName(path));
