@@ -277,6 +277,9 @@ public:
     QString CurrentMediaPath() const { return CurrentMedia; }
     bool IsPaused() const { return Paused; }
     bool AcceptsShots() const { return AcceptShots; }
+    // The camera pipeline whose Shot signals the player takes; null until the camera page is set up.
+    Camera* CameraPipeline() const { return Cam.get(); }
+    bool WaitsForShotToContinue() const { return WaitShotToContinue; }
 
     // player/PlayerView.cpp: both display surfaces and what both back ends share.
     void ShowPicture(const QPixmap& pixmap);

@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "SettingsFile.h"
 #include "StationBench.h"
+#include "camera/Camera.h"
 #include "player/Hit.h"
 #include "player/MediaKinds.h"
 
@@ -300,6 +301,41 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Every shot the camera reports, on the scenario's clock, with the station's state when it came
+    // and whether it made a hit: a pulse lost is then put down to the camera library (never
+    // reported), the station's refusal (paused, between media) or the shot's handling (taken, no
+    // hit). The station's own handler is connected again between the two observers for that.
+    const auto simulatorClock = reinterpret_cast<double (*)()>(revar.resolve("CamSimGetClockMs"));
+    Camera* camera = window.CameraPipeline();
+    if (!camera || !simulatorClock)
+    {
+        std::fprintf(stderr, "set-up failed: no camera pipeline to watch\n");
+        return 1;
+    }
+    struct CameraShot
+    {
+        double ClockMs;
+        QString Media;
+        bool Accepted;
+        bool Paused;
+        bool WaitsForShot;
+        int HitsAdded = 0;
+    };
+    std::vector<CameraShot> cameraShots;
+    int hitsBeforeShot = 0;
+    QObject::disconnect(camera, &Camera::Shot, &window, nullptr);
+    QObject::connect(camera, &Camera::Shot,
+                     [&]
+                     {
+                         cameraShots.push_back(
+                             {simulatorClock(), QFileInfo(window.CurrentMediaPath()).fileName(),
+                              window.AcceptsShots(), window.IsPaused(), window.WaitsForShotToContinue()});
+                         hitsBeforeShot = hits->count();
+                     });
+    QObject::connect(camera, SIGNAL(Shot(QPointF, QPointF)), &window, SLOT(ShotDetected(QPointF, QPointF)));
+    QObject::connect(camera, &Camera::Shot,
+                     [&] { cameraShots.back().HitsAdded = hits->count() - hitsBeforeShot; });
+
     app.Context = [&window] { return QFileInfo(window.CurrentMediaPath()).fileName(); };
     app.HitCount = [hits] { return hits->count(); };
     QTimer heartbeat;
@@ -470,6 +506,47 @@ int main(int argc, char** argv)
                         before->AtMs / 1000.0, qPrintable(before->Media),
                         before->Paused ? "paused" : "playing", before->AcceptsShots ? "taken" : "not taken");
     }
+    // Each pulse against the shots the camera reported after it and before the next one.
+    int unseen = 0, refusedPaused = 0, refusedOther = 0, takenNoHit = 0, reported = 0;
+    for (int k = 1; k <= sessionShots; ++k)
+    {
+        const double at = FirstShotMs + double(ShotPeriodMs) * k;
+        std::vector<const CameraShot*> mine;
+        for (const CameraShot& shot : cameraShots)
+            if (shot.ClockMs >= at && shot.ClockMs < at + ShotPeriodMs)
+                mine.push_back(&shot);
+        reported += int(mine.size());
+        if (std::any_of(mine.begin(), mine.end(), [](const CameraShot* x) { return x->HitsAdded > 0; }))
+            continue;
+        const char* why = "never reported by the camera (lost in the camera library)";
+        if (mine.empty())
+            ++unseen;
+        else if (mine.front()->Accepted)
+        {
+            ++takenNoHit;
+            why = "taken by the station, no hit recorded";
+        }
+        else if (mine.front()->Paused)
+        {
+            ++refusedPaused;
+            why = mine.front()->WaitsForShot ? "ended a wait for a shot" : "refused: paused (by design)";
+        }
+        else
+        {
+            ++refusedOther;
+            why = "refused: shots not taken while not paused";
+        }
+        std::printf("  pulse at %.1f s: %s", at / 1000.0, why);
+        if (!mine.empty())
+            std::printf("; reported %.0f ms after it on %s", mine.front()->ClockMs - at,
+                        qPrintable(mine.front()->Media));
+        std::printf("\n");
+    }
+    Print("camera_shots_in_session", reported);
+    Print("pulses_never_reported_by_camera", unseen);
+    Print("pulses_refused_while_paused", refusedPaused);
+    Print("pulses_refused_otherwise", refusedOther);
+    Print("pulses_taken_without_hit", takenNoHit);
     std::printf("timeline (s):");
     for (const auto& [at, media] : timeline)
         std::printf(" %.1f %s;", at / 1000.0, qPrintable(media));
