@@ -253,6 +253,11 @@ extern "C"
         return TrueCorner(corner, false);
     }
 
+    long long CamGetFramesLost(void)
+    {
+        return Guarded(__func__, 0LL, [] { return static_cast<long long>(Session().DroppedFrames()); });
+    }
+
     double CamSimGetClockMs(void)
     {
         return SimulatedCamera::ClockMs();

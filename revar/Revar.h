@@ -133,6 +133,10 @@ extern "C"
 
     /* >= 0 one frame taken (the number of shots), else one of REVAR_READ_*. */
     REVAR_API int CamReadFrame(CamFrameInfo* info);
+    /* Frames the open camera took and nobody was handed, since it opened: its driver's buffers
+       overran while the capture went unserved, or the frame queue was full (which gives up frames
+       without shots first). 0 while no camera is open. */
+    REVAR_API long long CamGetFramesLost(void);
     /* Buffers of the last frame taken, valid until the next CamReadFrame; null while closed. */
     REVAR_API unsigned char* CamGetColourBuf(void);
     REVAR_API unsigned char* CamGetGreyBuf(void);

@@ -250,6 +250,13 @@ void TestRevarInterface::simulatorIsTheOnlyCamera()
     QCOMPARE(max - min, 0); // no driver, no range
     QCOMPARE(CamShowSettings(), REVAR_SETTINGS_NONE);
 
+    // Read at last after a while, the frames beyond what the driver keeps are lost, and counted.
+    QCOMPARE(CamGetFramesLost(), 0LL);
+    QTest::qSleep(300);
+    CamFrameInfo first;
+    QVERIFY(CamReadFrame(&first) >= 0);
+    QVERIFY2(CamGetFramesLost() > 0, qPrintable(QString::number(CamGetFramesLost())));
+
     QVector<Found> shots = Drive(300);
     QVERIFY(shots.isEmpty());
     QVERIFY(CamGetColourBuf() && CamGetGreyBuf() && CamGetSpecialGreyBuf(REVAR_SPECIAL_DETECTION));
