@@ -11,7 +11,10 @@
 // so what grows after is what the session keeps), and the bytes of the hits' grabs in memory and in
 // their files; the longest time the GUI thread went without delivering an event, and where, in
 // all and without the time it only waited for a processor (a busy machine); and separately the
-// shot handling, which waits out the bullet's flight time while events go on.
+// shot handling, which waits out the bullet's flight time while events go on. Each pulse that made
+// no hit is followed from the camera on: never reported by it (with the frames its library lost
+// around it, which a machine too busy to serve the capture thread costs), refused by the station
+// (paused for a countdown by design, or otherwise) or taken without a hit.
 
 #include "MainWindow.h"
 #include "SettingsFile.h"
@@ -247,8 +250,9 @@ int main(int argc, char** argv)
     const auto trueX = reinterpret_cast<Getter>(revar.resolve("CamSimGetTrueCornerX"));
     const auto trueY = reinterpret_cast<Getter>(revar.resolve("CamSimGetTrueCornerY"));
     const auto cameraWidth = reinterpret_cast<int (*)()>(revar.resolve("CamGetXMax"));
+    const auto framesLost = reinterpret_cast<long long (*)()>(revar.resolve("CamGetFramesLost"));
     SettingsFile::ReadResult settings = SettingsFile::Read(demo.filePath(QStringLiteral("ORKAVideo.avd")));
-    if (!dir.isValid() || !trueX || !trueY || !cameraWidth ||
+    if (!dir.isValid() || !trueX || !trueY || !cameraWidth || !framesLost ||
         settings.Result != SettingsFile::Status::Loaded || settings.Settings.Playlist.isEmpty() ||
         !WriteText(scenario, pulses))
     {
@@ -353,12 +357,13 @@ int main(int argc, char** argv)
         QString Media;
         bool Paused;
         bool AcceptsShots;
+        long long FramesLost; // by the camera library since it opened
     };
     std::vector<Sample> samples;
     const auto sample = [&]
     {
         samples.push_back({sinceCamera.elapsed(), QFileInfo(window.CurrentMediaPath()).fileName(),
-                           window.IsPaused(), window.AcceptsShots()});
+                           window.IsPaused(), window.AcceptsShots(), framesLost()});
     };
     std::vector<qint64> hitTimes;
     QObject::connect(hits->model(), &QAbstractItemModel::rowsInserted,
@@ -385,6 +390,7 @@ int main(int argc, char** argv)
     int hitsAtFirstRound = -1;
     int rounds = 0;
     const int hitsBefore = hits->count();
+    const long long framesLostBefore = framesLost();
     const qint64 soakEnd = FirstShotMs + qint64(ShotPeriodMs) * sessionShots + ShotPeriodMs / 2;
     app.Measuring = true;
     std::printf("soak_seconds %d load_average_start %s\n", soakSeconds, qPrintable(LoadAverage()));
@@ -441,6 +447,7 @@ int main(int argc, char** argv)
     app.HitCount = nullptr;
     trainer.stop();
     const double rssEnd = ResidentMb();
+    const long long sessionFramesLost = framesLost() - framesLostBefore;
 
     // The hits' grabs wait in files; those kept in memory (no usable temp folder) are growth by
     // design.
@@ -507,6 +514,7 @@ int main(int argc, char** argv)
                         before->Paused ? "paused" : "playing", before->AcceptsShots ? "taken" : "not taken");
     }
     // Each pulse against the shots the camera reported after it and before the next one.
+    int lostInBuffers = 0;
     int unseen = 0, refusedPaused = 0, refusedOther = 0, takenNoHit = 0, reported = 0;
     for (int k = 1; k <= sessionShots; ++k)
     {
@@ -518,9 +526,24 @@ int main(int argc, char** argv)
         reported += int(mine.size());
         if (std::any_of(mine.begin(), mine.end(), [](const CameraShot* x) { return x->HitsAdded > 0; }))
             continue;
-        const char* why = "never reported by the camera (lost in the camera library)";
+        // Frames the camera library lost from the sample before the pulse to the first one a second
+        // after it: its driver's buffers overran while the capture thread waited (machine load).
+        const auto before =
+            std::find_if(samples.rbegin(), samples.rend(), [at](const Sample& x) { return x.AtMs <= at; });
+        const auto after = std::find_if(samples.begin(), samples.end(),
+                                        [at](const Sample& x) { return x.AtMs >= at + 1000; });
+        const long long lostAround =
+            before != samples.rend() && after != samples.end() ? after->FramesLost - before->FramesLost : -1;
+        QByteArray why;
         if (mine.empty())
+        {
             ++unseen;
+            why = lostAround > 0
+                      ? QByteArray("never reported by the camera: ") + QByteArray::number(lostAround) +
+                            " frames lost in its buffers around it (capture thread unserved)"
+                      : QByteArray("never reported by the camera, no frame lost around it");
+            lostInBuffers += lostAround > 0;
+        }
         else if (mine.front()->Accepted)
         {
             ++takenNoHit;
@@ -536,7 +559,7 @@ int main(int argc, char** argv)
             ++refusedOther;
             why = "refused: shots not taken while not paused";
         }
-        std::printf("  pulse at %.1f s: %s", at / 1000.0, why);
+        std::printf("  pulse at %.1f s: %s", at / 1000.0, why.constData());
         if (!mine.empty())
             std::printf("; reported %.0f ms after it on %s", mine.front()->ClockMs - at,
                         qPrintable(mine.front()->Media));
@@ -544,6 +567,8 @@ int main(int argc, char** argv)
     }
     Print("camera_shots_in_session", reported);
     Print("pulses_never_reported_by_camera", unseen);
+    Print("pulses_lost_in_camera_buffers", lostInBuffers);
+    Print("camera_frames_lost", double(sessionFramesLost));
     Print("pulses_refused_while_paused", refusedPaused);
     Print("pulses_refused_otherwise", refusedOther);
     Print("pulses_taken_without_hit", takenNoHit);
