@@ -18,7 +18,7 @@ namespace
 const libvlc_event_type_t Events[] = {
     libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying,     libvlc_MediaPlayerPaused,
     libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,  libvlc_MediaPlayerEncounteredError,
-    libvlc_MediaPlayerVout,    libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerVout,    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerBuffering,
 };
 
 qint64 SteadyMs()
@@ -83,7 +83,10 @@ void VlcMediaPlayer::OnEvent(const libvlc_event_t* event, void* data)
 {
     // libVLC's thread: only queue the news for the GUI thread.
     auto* self = static_cast<VlcMediaPlayer*>(data);
+    ++self->m_reportCount;
     const int type = event->type;
+    if (type == libvlc_MediaPlayerBuffering)
+        return;
     if (type == libvlc_MediaPlayerTimeChanged)
     {
         // Stamped here, where it happens: a trip through the event loop would age it further.
@@ -155,6 +158,11 @@ Vlc::State VlcMediaPlayer::state() const
 bool VlcMediaPlayer::hasVout() const
 {
     return m_player && libvlc_media_player_has_vout(m_player) > 0;
+}
+
+int VlcMediaPlayer::reportCount() const
+{
+    return m_reportCount.load();
 }
 
 int VlcMediaPlayer::time() const

@@ -36,6 +36,8 @@ public:
 
     Vlc::State state() const;
     bool hasVout() const;
+    // How many reports libVLC has made so far: a change shows it is making progress.
+    int reportCount() const;
 
     // Milliseconds; -1 while nothing is loaded.
     int time() const;
@@ -80,4 +82,5 @@ private:
     // Written by libVLC's thread as reports come, read on the GUI thread.
     std::atomic<qint64> m_reportedTime{-1};
     std::atomic<qint64> m_reportedAtMs{0};
+    std::atomic<int> m_reportCount{0};
 };

@@ -18,8 +18,10 @@
 
 namespace
 {
-// How long opening may take before the file counts as unplayable.
+// How long opening may go without a report from VLC before the file counts as unplayable.
 constexpr qint64 OpenBudgetMs = 999;
+// The longest an open may take however busy the machine.
+constexpr qint64 OpenLimitMs = 10000;
 } // namespace
 
 void MainWindow::VlcSetup()
@@ -43,13 +45,29 @@ void MainWindow::VlcOpen(const QString& path)
     // The player holds no other reference to the media it played before.
     delete previous;
 
+    // A busy machine slows VLC down without it being stuck: the budget runs from its last report,
+    // and only a longer bound caps the whole wait.
+    QElapsedTimer overall;
+    overall.start();
     QElapsedTimer budget;
     budget.start();
+    int reports = Player->reportCount();
+    const auto stalled = [&]
+    {
+        if (Player->reportCount() != reports)
+        {
+            reports = Player->reportCount();
+            budget.restart();
+        }
+        return budget.elapsed() > OpenBudgetMs || overall.elapsed() > OpenLimitMs;
+    };
+    // Pausing before the picture's output exists can keep VLC from ever making it: wait for both.
     bool late = false;
-    while (Player->state() != Vlc::Playing)
+    while (Player->state() != Vlc::Playing || !Player->hasVout())
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (budget.elapsed() > OpenBudgetMs || Player->state() == Vlc::Error)
+        const Vlc::State state = Player->state();
+        if (stalled() || state == Vlc::Error || state == Vlc::Ended)
         {
             late = true;
             break;
@@ -57,12 +75,10 @@ void MainWindow::VlcOpen(const QString& path)
     }
     Player->pause();
     Player->setPlaybackRate(float(PlayRate));
-    while (!late && !Player->hasVout())
-    {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (budget.elapsed() > OpenBudgetMs)
-            late = true;
-    }
+    // Frames may have passed while the output came up; a seek made while paused is drawn, so the
+    // start is what shows.
+    if (!late)
+        Player->setTime(0);
     // The waits ran other slots: another media may have become current meanwhile.
     if (late && Player->currentMedia() == Media)
         ReplaceMediaByLogo();

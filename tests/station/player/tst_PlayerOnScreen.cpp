@@ -1,8 +1,8 @@
 // What needs a real X server: the VLC back end (a video opens paused with its picture, plays,
 // pauses, seeks by the arrow keys and reports its end, after which the player stops and reopens
-// it; a camera shot's hit takes VLC's time shifted by the flight and the camera delay, and real
-// clicks on VLC's own video window are shots) and the screen grab that freezes a stopped
-// slideshow's last picture.
+// it with its opening picture on screen, filling the picture area; a camera shot's hit takes VLC's time
+// shifted by the flight and the camera delay, and real clicks on VLC's own video window are shots) and the
+// screen grab that freezes a stopped slideshow's last picture.
 
 #include "MainWindow.h"
 #include "player/Hit.h"
@@ -44,11 +44,15 @@ private slots:
 
 private:
     bool Opened() const { return Window->CurrentMediaPath() == Clip; }
+    bool Open(const QString& path);
+    static bool ShowsOpening(const QImage& picture, QString* why);
     int HitCount() const { return Window->findChild<QListWidget*>("listWidgetHits")->count(); }
     void PlayUntil(qint64 ms);
 
     QTemporaryDir Dir;
     QString Clip;
+    // Yellow for its first 10 frames, blue after: the start is told from the end and from black.
+    QString YellowStartClip;
     std::unique_ptr<MainWindow> Window;
 };
 
@@ -60,6 +64,50 @@ void tst_PlayerOnScreen::initTestCase()
     Clip = TestVideos::Make(Dir, QStringLiteral("grey.mp4"), 75, QStringLiteral("25"),
                             {"-c:v", "libx264", "-g", "25", "-qp", "10"}, &error);
     QVERIFY2(!Clip.isEmpty(), qPrintable(error));
+    YellowStartClip = Dir.filePath(QStringLiteral("yellowstart.mp4"));
+    QVERIFY2(TestVideos::RunFfmpeg({"-f", "lavfi", "-i",
+                                    "color=c=yellow:s=320x240:r=25:d=2,format=yuv420p,"
+                                    "drawbox=c=blue:t=fill:enable='gte(n,10)'",
+                                    "-c:v", "libx264", "-g", "25", YellowStartClip},
+                                   &error),
+             qPrintable(error));
+}
+
+bool tst_PlayerOnScreen::Open(const QString& path)
+{
+    // A busy machine may miss the one-second budget: then the logo stands in, and trying again
+    // is what a user would do.
+    for (int attempt = 0; attempt < 3 && Window->CurrentMediaPath() != path; ++attempt)
+        Window->StartMedia(path, true);
+    return Window->CurrentMediaPath() == path;
+}
+
+bool tst_PlayerOnScreen::ShowsOpening(const QImage& picture, QString* why)
+{
+    if (picture.width() < 10 || picture.height() < 10)
+    {
+        *why = QStringLiteral("no picture grabbed");
+        return false;
+    }
+    // A grid over the whole picture rectangle: a picture drawn small in a corner leaves black.
+    for (int row = 0; row <= 4; ++row)
+        for (int column = 0; column <= 4; ++column)
+        {
+            const int x = 3 + column * (picture.width() - 7) / 4;
+            const int y = 3 + row * (picture.height() - 7) / 4;
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.red() < 180 || colour.green() < 180 || colour.blue() > 90)
+            {
+                *why = QStringLiteral("(%1, %2) of %3x%4 is %5")
+                           .arg(x)
+                           .arg(y)
+                           .arg(picture.width())
+                           .arg(picture.height())
+                           .arg(colour.name());
+                return false;
+            }
+        }
+    return true;
 }
 
 void tst_PlayerOnScreen::init()
@@ -70,11 +118,7 @@ void tst_PlayerOnScreen::init()
         return;
     Window->findChild<QRadioButton*>("radioButtonUseVLC")->setChecked(true);
     QVERIFY(Window->VlcPlayer());
-    // A busy machine may miss the one-second budget: then the logo stands in, and trying again
-    // is what a user would do.
-    for (int attempt = 0; attempt < 3 && !Opened(); ++attempt)
-        Window->StartMedia(Clip, true);
-    if (!Opened())
+    if (!Open(Clip))
         QSKIP("VLC did not open the clip within its budget on this machine");
 }
 
@@ -114,12 +158,21 @@ void tst_PlayerOnScreen::playsPausesAndSeeks()
 void tst_PlayerOnScreen::endStopsAndReopens()
 {
     VlcMediaPlayer* player = Window->VlcPlayer();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    if (!Open(YellowStartClip))
+        QSKIP("VLC did not open the clip within its budget on this machine");
     QTest::mouseClick(Window->findChild<QAbstractButton*>("pushButtonStart"), Qt::LeftButton);
     QVERIFY(!Window->IsPaused());
     // At the end the controls come back and the clip is open again, paused at its start.
     QTRY_VERIFY_WITH_TIMEOUT(!Window->findChild<QWidget*>("framePlayControl")->isHidden(), 30000);
     QVERIFY(Window->IsPaused());
+    QCOMPARE(Window->CurrentMediaPath(), YellowStartClip);
     QVERIFY(player->time() < 1000);
+    // Its opening picture on screen, paused, over the whole picture area (the controls, back now,
+    // made that area smaller than while it played).
+    QString why;
+    QTRY_VERIFY2_WITH_TIMEOUT(ShowsOpening(Window->GrabPicture().toImage(), &why), qPrintable(why), 15000);
+    QCOMPARE(player->state(), Vlc::Paused);
 }
 
 void tst_PlayerOnScreen::PlayUntil(qint64 ms)
