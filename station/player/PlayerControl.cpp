@@ -333,8 +333,17 @@ void MainWindow::VideoAtEnd()
             return;
         }
     }
-    Stop();
+    if (IsSlideshowFile(CurrentMedia))
+    {
+        // The show's last picture is grabbed where it is on screen now, before the controls move it.
+        Stop();
+        SetControlsVisible(true);
+        return;
+    }
+    // The controls first: a video opened again gets its output at the picture area's final size
+    // (VLC may miss a resize that comes while it opens paused).
     SetControlsVisible(true);
+    Stop();
 }
 
 void MainWindow::SetControlsVisible(bool visible)

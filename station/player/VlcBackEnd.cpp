@@ -39,6 +39,9 @@ void MainWindow::VlcOpen(const QString& path)
 {
     if (!Player)
         return;
+    // VLC sizes its output from the surface as it opens: a layout still pending would resize it
+    // afterwards, which it may miss.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     VlcMedia* previous = Media;
     Media = new VlcMedia(path, true, Instance);
     Player->open(Media);
