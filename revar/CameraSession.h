@@ -84,7 +84,6 @@ private:
     void StopThread();
     void CaptureLoop();
     void ReleaseCurrent();
-    const Frame* Shown();
     // The frame's greatest brightness, or its greatest rise over the dark reference while there is
     // one.
     int HandedOutLumi(const Frame& frame);
