@@ -6,14 +6,22 @@
 // rates 0.25, 1.0 and 2.0; each shown frame's time is compared with the ideal schedule
 // n x 1000 / (rate x fps) ms from the start (mean and worst lateness in ms), each interval between
 // frames with the period (jitter), and the frame numbers tell frames dropped or shown twice. The
-// load average is printed beside the figures: on a busy machine the GUI thread waits for a core. The
-// schedule's arithmetic alone is shown at 25, 29.97 and 60 fps over ten minutes against the whole-millisecond
-// interval.
+// load average is printed beside the figures: on a busy machine the GUI thread waits for a core.
+//
+// References from the same run: before each rate, the player's schedule is kept by a bare timer that
+// does nothing else ("reference_bare_timer_..."), and throughout, a thread that sleeps 2 ms over and
+// over notes when the machine itself stood still for more than 8 ms ("..._machine_stalls"; a virtual
+// machine on a busy host stops its whole guest now and then). Frames more than 10 ms late are
+// counted with how many of them fell into such a stall.
+//
+// The schedule's arithmetic alone is shown at 25, 29.97 and 60 fps over ten minutes against the
+// whole-millisecond interval.
 //
 // Tick cost: one tick of the back end (decode, RGB fill, picture to the label, paint) on a 1080p
 // clip, against libVidora's decode alone.
 
 #include "MainWindow.h"
+#include "StallMonitor.h"
 #include "player/PlayerMath.h"
 #include "player/VidoraLibrary.h"
 
@@ -125,17 +133,123 @@ double LoadAverage()
     return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-// Plays `frames` frames at the slider value. Lateness is taken against the ideal schedule of the
-// first frame (one stall shifts every later frame, as the player starts its schedule afresh after
-// a frame more than one period late), jitter is each interval against the period.
-void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames, bool trace)
+// Lateness figures of one run: `times` are the frames' times in ms from the start, `stamps` the same
+// moments on the stall monitor's clock. Lateness is taken against the ideal schedule of the first
+// frame (one stall shifts every later frame), and against a schedule that starts afresh at a frame
+// more than one period late, as the player's does (each stall counts once). Frames more than 10 ms
+// late on the latter are split by whether the machine itself stood still during their interval.
+void PrintLateness(const QString& name, const std::vector<double>& times, const std::vector<qint64>& stamps,
+                   qint64 startNs, double periodMs, const StallMonitor& monitor)
+{
+    double lateSum = 0;
+    double lateWorst = 0;
+    double restartSum = 0;
+    double restartWorst = 0;
+    double restartWorstClear = 0;
+    double jitterSum = 0;
+    double jitterWorst = 0;
+    int stalls = 0;
+    int overTen = 0;
+    int overTenInStall = 0;
+    double anchor = 0;
+    int sinceAnchor = 0;
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        const double late = times[i] - (i + 1) * periodMs;
+        lateSum += late;
+        lateWorst = std::max(lateWorst, std::fabs(late));
+        ++sinceAnchor;
+        const double restartLate = times[i] - anchor - sinceAnchor * periodMs;
+        restartSum += restartLate;
+        restartWorst = std::max(restartWorst, std::fabs(restartLate));
+        const bool stalled = monitor.StalledBetween(i == 0 ? startNs : stamps[i - 1], stamps[i]);
+        if (!stalled)
+            restartWorstClear = std::max(restartWorstClear, std::fabs(restartLate));
+        if (restartLate > 10)
+        {
+            ++overTen;
+            overTenInStall += stalled ? 1 : 0;
+        }
+        if (restartLate > periodMs)
+        {
+            anchor = times[i];
+            sinceAnchor = 0;
+        }
+        const double interval = times[i] - (i == 0 ? 0.0 : times[i - 1]);
+        const double jitter = std::fabs(interval - periodMs);
+        jitterSum += jitter;
+        jitterWorst = std::max(jitterWorst, jitter);
+        if (interval > 2 * periodMs)
+            ++stalls;
+    }
+    const double n = std::max<size_t>(1, times.size());
+    Print(name + "_frames", double(times.size()));
+    Print(name + "_mean_lateness_ms", lateSum / n);
+    Print(name + "_worst_lateness_ms", lateWorst);
+    Print(name + "_mean_lateness_restarting_ms", restartSum / n);
+    Print(name + "_worst_lateness_restarting_ms", restartWorst);
+    Print(name + "_worst_lateness_restarting_machine_running_ms", restartWorstClear);
+    Print(name + "_frames_over_10ms_late", overTen);
+    Print(name + "_frames_over_10ms_late_machine_stalled", overTenInStall);
+    Print(name + "_mean_interval_jitter_ms", jitterSum / n);
+    Print(name + "_worst_interval_jitter_ms", jitterWorst);
+    Print(name + "_intervals_over_two_periods", stalls);
+    const qint64 endNs = stamps.empty() ? startNs : stamps.back();
+    const std::vector<StallMonitor::Stall> machine = monitor.StallsBetween(startNs, endNs);
+    double machineWorst = 0;
+    for (const StallMonitor::Stall& stall : machine)
+        machineWorst = std::max(machineWorst, stall.LateMs());
+    Print(name + "_machine_stalls", double(machine.size()));
+    Print(name + "_machine_worst_stall_ms", machineWorst);
+}
+
+// The reference for the player's pacing, measured in the same run: the player's own schedule kept
+// by a timer that does nothing else, so only the machine and the event loop's timing show.
+void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
+{
+    PlayerMath::FrameSchedule schedule;
+    QElapsedTimer clock;
+    std::vector<double> times;
+    std::vector<qint64> stamps;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop,
+                     [&]
+                     {
+                         const qint64 fired = clock.nsecsElapsed();
+                         PlayerMath::FrameShown(schedule, fired);
+                         times.push_back(fired / 1e6);
+                         stamps.push_back(StallMonitor::NowNs());
+                         if (int(times.size()) >= frames)
+                             loop.quit();
+                         else
+                             timer.start(
+                                 qMax(0, PlayerMath::DelayToNextFrameMs(schedule, clock.nsecsElapsed())));
+                     });
+    const qint64 startNs = StallMonitor::NowNs();
+    clock.start();
+    PlayerMath::StartSchedule(schedule, rate, 25.0, 0);
+    timer.start(qMax(0, PlayerMath::DelayToNextFrameMs(schedule, clock.nsecsElapsed())));
+    loop.exec();
+    PrintLateness(QStringLiteral("reference_bare_timer_rate_%1").arg(rate, 0, 'f', 2), times, stamps, startNs,
+                  1000.0 / (rate * 25.0), monitor);
+}
+
+// Plays `frames` frames at the slider value and prints the lateness figures, the frames dropped or
+// shown twice (read from the frames' own numbers) and the load average.
+void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames, bool trace,
+            const StallMonitor& monitor)
 {
     const double rate = PlayerMath::PlayRateForSlider(sliderValue);
+    BareTimerPacing(rate, frames, monitor);
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(sliderValue);
     window.StartMedia(clip, true);
     Wait(300);
 
     std::vector<double> times;
+    std::vector<qint64> stamps;
     std::vector<int> shown;
     QElapsedTimer clock;
     const double periodMs = 1000.0 / (rate * 25.0);
@@ -144,6 +258,7 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
                      [&]
                      {
                          times.push_back(clock.nsecsElapsed() / 1e6);
+                         stamps.push_back(StallMonitor::NowNs());
                          shown.push_back(ShownFrame(window));
                          if (trace)
                              std::printf("trace frame %d late %.1f ms\n", int(times.size()),
@@ -156,27 +271,11 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
                      });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     const double loadBefore = LoadAverage();
+    const qint64 startNs = StallMonitor::NowNs();
     clock.start();
     window.PlayPause();
     loop.exec();
 
-    double lateSum = 0;
-    double lateWorst = 0;
-    double jitterSum = 0;
-    double jitterWorst = 0;
-    int stalls = 0;
-    for (size_t i = 0; i < times.size(); ++i)
-    {
-        const double late = times[i] - (i + 1) * periodMs;
-        lateSum += late;
-        lateWorst = std::max(lateWorst, std::fabs(late));
-        const double interval = times[i] - (i == 0 ? 0.0 : times[i - 1]);
-        const double jitter = std::fabs(interval - periodMs);
-        jitterSum += jitter;
-        jitterWorst = std::max(jitterWorst, jitter);
-        if (interval > 2 * periodMs)
-            ++stalls;
-    }
     int dropped = 0;
     int repeated = 0;
     for (size_t i = 1; i < shown.size(); ++i)
@@ -187,14 +286,8 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
         else if (step < 1)
             ++repeated;
     }
-    const double n = std::max<size_t>(1, times.size());
     const QString name = QStringLiteral("pacing_rate_%1").arg(rate, 0, 'f', 2);
-    Print(name + "_frames", double(times.size()));
-    Print(name + "_mean_lateness_ms", lateSum / n);
-    Print(name + "_worst_lateness_ms", lateWorst);
-    Print(name + "_mean_interval_jitter_ms", jitterSum / n);
-    Print(name + "_worst_interval_jitter_ms", jitterWorst);
-    Print(name + "_intervals_over_two_periods", stalls);
+    PrintLateness(name, times, stamps, startNs, periodMs, monitor);
     Print(name + "_dropped", dropped);
     Print(name + "_repeated", repeated);
     Print(name + "_load_average", std::max(loadBefore, LoadAverage()));
@@ -364,6 +457,7 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "player_bench: " << vidora.ErrorString() << '\n';
         return 1;
     }
+    const StallMonitor monitor;
     MainWindow window;
     Wait(600);
 
@@ -371,9 +465,9 @@ int main(int argc, char* argv[])
         ScheduleArithmetic(fps);
     // About four seconds of playing each (rate 0.25: 25 frames at 160 ms).
     Print("load_average", LoadAverage());
-    Pacing(window, small, 1, 25, trace);
-    Pacing(window, small, 4, 100, trace);
-    Pacing(window, small, 8, 200, trace);
+    Pacing(window, small, 1, 25, trace, monitor);
+    Pacing(window, small, 4, 100, trace, monitor);
+    Pacing(window, small, 8, 200, trace, monitor);
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(4);
     TickCost(window, vidora, big);
     VlcTimeLag(window, small);
