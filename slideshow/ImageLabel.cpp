@@ -2,7 +2,11 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTransform>
 #include <cmath>
 
@@ -27,6 +31,32 @@ void ImageLabel::resizeEvent(QResizeEvent* Event)
     QLabel::resizeEvent(Event);
     if (!SourcePixmap.isNull() && FitToSize)
         QLabel::setPixmap(scaledToAvailable());
+}
+
+void ImageLabel::paintEvent(QPaintEvent* Event)
+{
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+    {
+        // Where QLabel draws the picture (centred in the contents), the picture covers all.
+        QRegion background = Event->region();
+        const QPixmap Shown = pixmap(Qt::ReturnByValue);
+        if (!Shown.isNull())
+            background -= QStyle::alignedRect(layoutDirection(), alignment(),
+                                              Shown.size() / Shown.devicePixelRatio(), contentsRect());
+        if (!background.isEmpty())
+        {
+            QPainter Painter(this);
+            Painter.setClipRegion(background);
+            QStyleOption Option;
+            Option.initFrom(this);
+            // The style sheet's background when there is one, else the palette's.
+            if (testAttribute(Qt::WA_StyledBackground))
+                style()->drawPrimitive(QStyle::PE_Widget, &Option, &Painter, this);
+            else
+                Painter.fillRect(rect(), palette().brush(backgroundRole()));
+        }
+    }
+    QLabel::paintEvent(Event);
 }
 
 QSize ImageLabel::availableSize() const

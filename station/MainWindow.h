@@ -472,7 +472,10 @@ private:
     PlayerMath::FrameSchedule DecoderSchedule;
     bool DecoderRunning = false;
     QSize DecoderSourceSize; // the open file's frame size, capped; empty when nothing plays
-    QImage DecoderImage;     // the frame picture, reused from tick to tick
+    // The frame pictures, used in turn: the label's pixmap shares the one shown last, so the next
+    // frame is filled into the other without copying or allocating it.
+    QImage DecoderImages[2];
+    int DecoderImageNext = 0;
 
     // player/VlcBackEnd.cpp
     VlcInstance* Instance = nullptr;

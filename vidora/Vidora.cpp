@@ -62,6 +62,12 @@ extern "C"
         Decoder().FillRgb(pixels, width, height);
     }
 
+    void MediaFillRGB32Scaled(unsigned char* pixels, int width, int height)
+    {
+        std::lock_guard<std::mutex> guard(DecoderLock());
+        Decoder().FillRgb32(pixels, width, height);
+    }
+
     double MediaGetDLLVersion(void)
     {
         return LibraryVersion;

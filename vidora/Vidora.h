@@ -56,6 +56,12 @@ extern "C"
      * 1..16384. */
     VIDORA_EXPORT void MediaFillRGBScaled(unsigned char* pixels, int width, int height);
 
+    /* As MediaFillRGBScaled, but each pixel is one 32-bit word 0xffRRGGBB in the
+     * machine's byte order and rows are width * 4 bytes (the layout of a QImage in
+     * RGB32, which a screen takes without converting). Faster to fill than 24-bit
+     * RGB; callers that do not know it keep MediaFillRGBScaled. */
+    VIDORA_EXPORT void MediaFillRGB32Scaled(unsigned char* pixels, int width, int height);
+
     /* The library's version number. */
     VIDORA_EXPORT double MediaGetDLLVersion(void);
 

@@ -814,10 +814,21 @@ bool VidoraDecoder::NextFrame()
 
 bool VidoraDecoder::FillRgb(unsigned char* pixels, int width, int height)
 {
+    return Fill(pixels, width, height, VidoraScaler::Rgb24);
+}
+
+bool VidoraDecoder::FillRgb32(unsigned char* pixels, int width, int height)
+{
+    return Fill(pixels, width, height, VidoraScaler::Rgb32);
+}
+
+bool VidoraDecoder::Fill(unsigned char* pixels, int width, int height, VidoraScaler::Layout layout)
+{
     if (!pixels || !m_hasCurrent || width < 1 || height < 1 || width > MaxFillSize || height > MaxFillSize)
         return false;
     const AVFrame* frame = m_current.get();
     if (frame->width < 1 || frame->height < 1)
         return false;
-    return m_scaler->Fill(frame, pixels, width, height, RowStride(width));
+    const int64_t stride = layout == VidoraScaler::Rgb32 ? int64_t(width) * 4 : RowStride(width);
+    return m_scaler->Fill(frame, pixels, width, height, stride, layout);
 }

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "VidoraScaler.h"
+
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 class VidoraFrameTable;
-class VidoraScaler;
 
 // One open video file, decoded frame by frame with exact positioning.
 //
@@ -52,11 +53,15 @@ public:
     bool NextFrame();
     bool HasCurrentFrame() const { return m_hasCurrent; }
     bool FillRgb(unsigned char* pixels, int width, int height);
+    // 0xffRRGGBB words, rows of width * 4 bytes.
+    bool FillRgb32(unsigned char* pixels, int width, int height);
 
     // Bytes per row of an RGB buffer, padded to 32 bits.
     static int64_t RowStride(int width);
 
 private:
+    bool Fill(unsigned char* pixels, int width, int height, VidoraScaler::Layout layout);
+
     struct FormatCloser
     {
         void operator()(AVFormatContext* context) const;

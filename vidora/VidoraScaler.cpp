@@ -57,14 +57,15 @@ bool VidoraScaler::Setup::operator==(const Setup& other) const
 {
     return sourceWidth == other.sourceWidth && sourceHeight == other.sourceHeight &&
            sourceFormat == other.sourceFormat && width == other.width && height == other.height &&
-           colorspace == other.colorspace && range == other.range;
+           colorspace == other.colorspace && range == other.range && layout == other.layout;
 }
 
 VidoraScaler::VidoraScaler() = default;
 
 VidoraScaler::~VidoraScaler() = default;
 
-bool VidoraScaler::Fill(const AVFrame* frame, unsigned char* pixels, int width, int height, int64_t rowStride)
+bool VidoraScaler::Fill(const AVFrame* frame, unsigned char* pixels, int width, int height, int64_t rowStride,
+                        Layout layout)
 {
     int range = TagValue(frame->color_range);
     const AVPixelFormat format = PlainFormat(static_cast<AVPixelFormat>(frame->format), range);
@@ -73,15 +74,15 @@ bool VidoraScaler::Fill(const AVFrame* frame, unsigned char* pixels, int width, 
     if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RESERVED || colorspace < 0 ||
         colorspace >= AVCOL_SPC_NB)
         colorspace = frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-    const Setup setup{frame->width, frame->height, format, width, height, colorspace, range};
+    const Setup setup{frame->width, frame->height, format, width, height, colorspace, range, layout};
     if (!m_context || !(setup == m_setup))
     {
         // A context made anew may sit at the address of the one it replaces,
         // so the colour details are set whenever the setup changes.
         m_setup = Setup();
-        SwsContext* context =
-            sws_getCachedContext(m_context.release(), frame->width, frame->height, format, width, height,
-                                 AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        SwsContext* context = sws_getCachedContext(
+            m_context.release(), frame->width, frame->height, format, width, height,
+            layout == Rgb32 ? AV_PIX_FMT_RGB32 : AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
         m_context.reset(context);
         if (!context)
             return false;

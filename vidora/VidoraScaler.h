@@ -17,9 +17,17 @@ public:
     VidoraScaler(const VidoraScaler&) = delete;
     VidoraScaler& operator=(const VidoraScaler&) = delete;
 
-    // Scales frame into width x height RGB pixels whose rows lie rowStride
-    // bytes apart; false when the picture cannot be converted.
-    bool Fill(const AVFrame* frame, unsigned char* pixels, int width, int height, int64_t rowStride);
+    // Byte layouts of a filled pixel.
+    enum Layout
+    {
+        Rgb24, // R, G, B bytes
+        Rgb32  // one 0xffRRGGBB word in the machine's byte order
+    };
+
+    // Scales frame into width x height pixels of the layout whose rows lie
+    // rowStride bytes apart; false when the picture cannot be converted.
+    bool Fill(const AVFrame* frame, unsigned char* pixels, int width, int height, int64_t rowStride,
+              Layout layout = Rgb24);
 
 private:
     struct ScalerFree
@@ -36,6 +44,7 @@ private:
         int height = 0;
         int colorspace = -1;
         int range = -1;
+        int layout = -1;
         bool operator==(const Setup& other) const;
     };
 

@@ -321,8 +321,9 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
     std::vector<double> decodeOnly;
     std::vector<double> fillOnly;
     std::vector<double> toPixmap;
+    // Filled as the player fills it: 32-bit words where the library has that fill.
     QImage frame(label->SourcePixmap.size().isEmpty() ? QSize(1920, 1080) : label->SourcePixmap.size(),
-                 QImage::Format_RGB888);
+                 vidora.MediaFillRGB32Scaled ? QImage::Format_RGB32 : QImage::Format_RGB888);
     vidora.MediaOpenFile(QFile::encodeName(clip).constData());
     for (int i = 0; i < 60; ++i)
     {
@@ -331,7 +332,10 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
             break;
         decodeOnly.push_back(clock.nsecsElapsed() / 1e6);
         clock.start();
-        vidora.MediaFillRGBScaled(frame.bits(), frame.width(), frame.height());
+        if (vidora.MediaFillRGB32Scaled)
+            vidora.MediaFillRGB32Scaled(frame.bits(), frame.width(), frame.height());
+        else
+            vidora.MediaFillRGBScaled(frame.bits(), frame.width(), frame.height());
         fillOnly.push_back(clock.nsecsElapsed() / 1e6);
         clock.start();
         const QPixmap pixmap = QPixmap::fromImage(frame);
@@ -358,6 +362,7 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
     Print("tick_1080p_show_and_paint_median_ms", Median(fillAndShow));
     Print("decode_only_1080p_median_ms", Median(decodeOnly));
     Print("fill_rgb_1080p_into_label_median_ms", Median(fillOnly));
+    Print("fill_is_32_bit", vidora.MediaFillRGB32Scaled ? 1 : 0);
     Print("to_pixmap_median_ms", Median(toPixmap));
     Print("label_width", label->SourcePixmap.width());
     Print("label_height", label->SourcePixmap.height());

@@ -92,15 +92,22 @@ void MainWindow::DecoderShowFrame()
         return;
     // The decoder scales into the size the label shows, far cheaper than a smooth scaling of the
     // whole frame by the label on every tick; before the label has a size, the frame's own size.
+    // 32-bit pixels, where the library fills them, are what the screen takes without converting each
+    // frame again, and the decoder's scaler makes them faster than 24-bit ones.
     const QSize size = PlayerMath::ShownFrameSize(DecoderSourceSize, ui->labelImageViewer->availableSize());
-    if (DecoderImage.size() != size)
-        DecoderImage = QImage(size, QImage::Format_RGB888);
-    if (DecoderImage.isNull())
+    const QImage::Format format = Vidora->MediaFillRGB32Scaled ? QImage::Format_RGB32 : QImage::Format_RGB888;
+    QImage& image = DecoderImages[DecoderImageNext];
+    DecoderImageNext = 1 - DecoderImageNext;
+    if (image.size() != size || image.format() != format)
+        image = QImage(size, format);
+    if (image.isNull())
         return;
-    Vidora->MediaFillRGBScaled(DecoderImage.bits(), DecoderImage.width(), DecoderImage.height());
+    if (format == QImage::Format_RGB32)
+        Vidora->MediaFillRGB32Scaled(image.bits(), image.width(), image.height());
+    else
+        Vidora->MediaFillRGBScaled(image.bits(), image.width(), image.height());
     const bool flip = ui->checkBoxFlipVideo->isChecked();
-    ui->labelImageViewer->setPixmap(
-        QPixmap::fromImage(flip ? DecoderImage.mirrored(true, false) : DecoderImage));
+    ui->labelImageViewer->setPixmap(QPixmap::fromImage(flip ? image.mirrored(true, false) : image));
 }
 
 void MainWindow::DecoderSurfaceResized()

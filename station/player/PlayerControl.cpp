@@ -50,6 +50,9 @@ void MainWindow::SetupPlayer()
 
     ui->widgetVideo->installEventFilter(this);
     ui->labelImageViewer->installEventFilter(this);
+    // The picture area paints its own black background, so a new frame repaints the label alone and
+    // not the window, page and frame beneath it as well.
+    ui->labelImageViewer->setAttribute(Qt::WA_OpaquePaintEvent);
     ui->widgetVideo->setCursor(Qt::CrossCursor);
 
     HitMarkerPicture = QPixmap(QStringLiteral(":Gui/Img/HitBig.png"));

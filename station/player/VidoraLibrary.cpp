@@ -26,6 +26,9 @@ template <class Visit> void VidoraLibrary::ForEachFunction(Visit&& visit)
 bool VidoraLibrary::Load(const QString& dir)
 {
     Library = LibraryBinding::Load(*this, BaseName, dir, &Error);
+    MediaFillRGB32Scaled =
+        Library ? reinterpret_cast<MediaFillRGB32ScaledFn>(Library->resolve("MediaFillRGB32Scaled"))
+                : nullptr;
     return Library != nullptr;
 }
 

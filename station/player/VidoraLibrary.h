@@ -8,7 +8,8 @@ class QLibrary;
 
 // Binding of the frame decoder library (base name "Vidora": libVidora.so, Vidora.dll), resolved by
 // name at run time. Every pointer is null until Load succeeds; Load fails when the library or any one
-// of its functions is missing, so a half-bound library is never callable.
+// of its seven functions is missing, so a half-bound library is never callable. The 32-bit fill is
+// taken when the library has it.
 class VidoraLibrary
 {
 public:
@@ -29,6 +30,8 @@ public:
     using MediaGetNextFrameFn = int (*)();
     using MediaFillRGBScaledFn = void (*)(unsigned char* pixels, int width, int height);
     using MediaGetDLLVersionFn = double (*)();
+    // 32-bit words 0xffRRGGBB, rows of width x 4 bytes: the layout of a QImage in RGB32.
+    using MediaFillRGB32ScaledFn = void (*)(unsigned char* pixels, int width, int height);
 
     VidoraLibrary();
     ~VidoraLibrary();
@@ -54,6 +57,8 @@ public:
     MediaGetNextFrameFn MediaGetNextFrame = nullptr;
     MediaFillRGBScaledFn MediaFillRGBScaled = nullptr;
     MediaGetDLLVersionFn MediaGetDLLVersion = nullptr;
+    // Not required: a library without it is filled through MediaFillRGBScaled.
+    MediaFillRGB32ScaledFn MediaFillRGB32Scaled = nullptr;
 
 private:
     std::unique_ptr<QLibrary> Library;

@@ -30,6 +30,8 @@ private slots:
     void resizeRefits();
     void resizeWithoutPictureDoesNothing();
     void newPictureIsNotMirrored();
+    void opaqueLabelPaintsItsMargins_data();
+    void opaqueLabelPaintsItsMargins();
 };
 
 void tst_ImageLabel::fitting_data()
@@ -228,3 +230,44 @@ void tst_ImageLabel::newPictureIsNotMirrored()
 
 QTEST_MAIN(tst_ImageLabel)
 #include "tst_ImageLabel.moc"
+
+void tst_ImageLabel::opaqueLabelPaintsItsMargins_data()
+{
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("style sheet") << QStringLiteral("background-color: black; border: none;");
+    QTest::newRow("palette") << QString();
+}
+
+void tst_ImageLabel::opaqueLabelPaintsItsMargins()
+{
+    // Nothing beneath an opaque label is painted, so it must cover its whole area itself: the
+    // margins beside a fitted picture in its background, the rest in the picture.
+    QFETCH(QString, styleSheet);
+    ImageLabel Label;
+    Label.setAttribute(Qt::WA_OpaquePaintEvent);
+    if (styleSheet.isEmpty())
+    {
+        QPalette Palette = Label.palette();
+        Palette.setColor(Label.backgroundRole(), Qt::black);
+        Label.setPalette(Palette);
+    }
+    else
+    {
+        Label.setStyleSheet(styleSheet);
+    }
+    Label.setAlignment(Qt::AlignCenter);
+    Label.resize(200, 100);
+    QImage Picture(50, 50, QImage::Format_RGB32);
+    Picture.fill(Qt::white);
+    Label.setPixmap(QPixmap::fromImage(Picture));
+
+    QImage Painted(Label.size(), QImage::Format_RGB32);
+    Painted.fill(Qt::red);
+    Label.render(&Painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(Painted.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(Painted.pixelColor(199, 99), QColor(Qt::black));
+    QCOMPARE(Painted.pixelColor(49, 50), QColor(Qt::black));
+    QCOMPARE(Painted.pixelColor(100, 50), QColor(Qt::white));
+    QCOMPARE(Painted.pixelColor(50, 0), QColor(Qt::white));
+    QCOMPARE(Painted.pixelColor(149, 99), QColor(Qt::white));
+}

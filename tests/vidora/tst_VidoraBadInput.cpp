@@ -134,6 +134,7 @@ void tst_VidoraBadInput::callsWithoutFile()
     MediaRelease();
     VerifyNothingOpen();
     MediaFillRGBScaled(nullptr, Width, Height);
+    MediaFillRGB32Scaled(nullptr, Width, Height);
     MediaRelease();
     MediaRelease();
 
@@ -276,6 +277,8 @@ void tst_VidoraBadInput::fillRejectsAbsurdSizes()
     std::vector<unsigned char> rgb(256, Untouched);
     MediaFillRGBScaled(rgb.data(), width, height);
     QVERIFY(AllUntouched(rgb));
+    MediaFillRGB32Scaled(rgb.data(), width, height);
+    QVERIFY(AllUntouched(rgb));
     MediaFillRGBScaled(nullptr, width, height);
     // The decoder is still fine afterwards.
     QVERIFY(MediaGetNextFrame());
@@ -291,6 +294,7 @@ void tst_VidoraBadInput::fillWithoutCurrentFrame()
     // Positioning alone does not make a frame current.
     MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 20);
     MediaFillRGBScaled(rgb.data(), Width, Height);
+    MediaFillRGB32Scaled(rgb.data(), Width, Height);
     QVERIFY(AllUntouched(rgb));
     // Reading past the end keeps the last frame current.
     MediaCaptureSet(VIDORA_PROP_POS_FRAMES, 49);

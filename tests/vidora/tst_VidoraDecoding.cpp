@@ -347,22 +347,46 @@ void tst_VidoraDecoding::fillColours()
              qPrintable(error));
     QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
     QVERIFY(MediaGetNextFrame());
-    // The colours stay right whatever sizes were filled before.
-    const QVector<QSize> sizes{size, {64, 36}, {32, 18}, {64, 36}, {33, 17}, size, {64, 36}};
-    for (const QSize& fill : sizes)
+    // The colours stay right whatever sizes and layouts were filled before, 24-bit RGB and 32-bit
+    // words taking turns at one size included.
+    const QVector<QSize> sizes{size, {64, 36}, {32, 18}, {64, 36}, {33, 17}, size, {64, 36}, {64, 36}};
+    for (int i = 0; i < sizes.size(); ++i)
     {
-        const int stride = TestVideos::RowStride(fill.width());
-        std::vector<unsigned char> rgb(static_cast<size_t>(stride) * fill.height());
-        MediaFillRGBScaled(rgb.data(), fill.width(), fill.height());
-        const unsigned char* pixel = rgb.data() + fill.height() / 2 * stride + fill.width() / 2 * 3;
-        const QString seen = QStringLiteral("%1x%2: %3 %4 %5")
+        const QSize fill = sizes[i];
+        const bool words = i % 2 == 1;
+        int rgb[3];
+        quint32 word = 0xff000000;
+        if (words)
+        {
+            std::vector<quint32> pixels(static_cast<size_t>(fill.width()) * fill.height() + 1, 0x5a5a5a5a);
+            MediaFillRGB32Scaled(reinterpret_cast<unsigned char*>(pixels.data()), fill.width(),
+                                 fill.height());
+            QCOMPARE(pixels.back(), quint32(0x5a5a5a5a));
+            word = pixels[size_t(fill.height() / 2) * fill.width() + fill.width() / 2];
+            rgb[0] = int(word >> 16 & 0xff);
+            rgb[1] = int(word >> 8 & 0xff);
+            rgb[2] = int(word & 0xff);
+        }
+        else
+        {
+            const int stride = TestVideos::RowStride(fill.width());
+            std::vector<unsigned char> bytes(static_cast<size_t>(stride) * fill.height());
+            MediaFillRGBScaled(bytes.data(), fill.width(), fill.height());
+            const unsigned char* pixel = bytes.data() + fill.height() / 2 * stride + fill.width() / 2 * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                rgb[channel] = pixel[channel];
+        }
+        const QString seen = QStringLiteral("%1x%2 %3: %4 %5 %6 (word %7)")
                                  .arg(fill.width())
                                  .arg(fill.height())
-                                 .arg(pixel[0])
-                                 .arg(pixel[1])
-                                 .arg(pixel[2]);
+                                 .arg(words ? "32-bit" : "24-bit")
+                                 .arg(rgb[0])
+                                 .arg(rgb[1])
+                                 .arg(rgb[2])
+                                 .arg(word, 8, 16);
+        QVERIFY2((word & 0xff000000) == 0xff000000, qPrintable(seen));
         for (int channel = 0; channel < 3; ++channel)
-            QVERIFY2(qAbs(pixel[channel] - colour[channel]) <= 8, qPrintable(seen));
+            QVERIFY2(qAbs(rgb[channel] - colour[channel]) <= 8, qPrintable(seen));
     }
 }
 
