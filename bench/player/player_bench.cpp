@@ -344,6 +344,7 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
 
     std::vector<double> tick;
     std::vector<double> fillAndShow;
+    std::vector<double> layout;
     vidora.MediaOpenFile(QFile::encodeName(clip).constData());
     for (int i = 0; i < 60; ++i)
     {
@@ -356,10 +357,15 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
         window.DecoderUpdatePosition();
         label->repaint();
         fillAndShow.push_back(part.nsecsElapsed() / 1e6);
+        // The layout pass that a new picture asks the window for.
+        part.start();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout.push_back(part.nsecsElapsed() / 1e6);
         tick.push_back(clock.nsecsElapsed() / 1e6);
     }
     Print("tick_1080p_median_ms", Median(tick));
     Print("tick_1080p_show_and_paint_median_ms", Median(fillAndShow));
+    Print("tick_1080p_layout_median_ms", Median(layout));
     Print("decode_only_1080p_median_ms", Median(decodeOnly));
     Print("fill_rgb_1080p_into_label_median_ms", Median(fillOnly));
     Print("fill_is_32_bit", vidora.MediaFillRGB32Scaled ? 1 : 0);
