@@ -22,6 +22,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTranslator>
@@ -284,6 +285,26 @@ void MainWindow::SetLanguage(const QString& code)
     Translator = translator;
     CurrentLanguage = code;
     QCoreApplication::installTranslator(Translator);
+    // Qt's own texts (the buttons of message boxes and file dialogs) in the same language, where Qt
+    // has a translation; English, Qt's own, needs none.
+    if (QtTranslator)
+    {
+        QCoreApplication::removeTranslator(QtTranslator);
+        delete QtTranslator;
+        QtTranslator = nullptr;
+    }
+    auto* qtTranslator = new QTranslator(this);
+    if (code != QLatin1String("en") &&
+        qtTranslator->load(QStringLiteral("qtbase_") + code,
+                           QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+    {
+        QtTranslator = qtTranslator;
+        QCoreApplication::installTranslator(QtTranslator);
+    }
+    else
+    {
+        delete qtTranslator;
+    }
     ui->retranslateUi(this);
     setWindowTitle(QStringLiteral("ORKA Video V" ORKA_VERSION));
     // The form's text is the one for the mode being off.

@@ -417,6 +417,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     QString CurrentLanguage;
     QTranslator* Translator = nullptr;
+    QTranslator* QtTranslator = nullptr; // Qt's own texts, when Qt has the language
 
     std::unique_ptr<RevarLibrary> Revar;
     std::unique_ptr<VidoraLibrary> Vidora;

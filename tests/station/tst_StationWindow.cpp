@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
@@ -272,30 +273,31 @@ void TestStationWindow::language_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("english");
     QTest::addColumn<bool>("reloads");
+    QTest::addColumn<QString>("cancel"); // a dialog button's text, one of Qt's own
 
     QTest::newRow("english") << ""
                              << "radioButtonEnglish"
                              << "Display"
-                             << "English" << true;
+                             << "English" << true << "Cancel";
     QTest::newRow("french") << ""
                             << "radioButtonFrench"
                             << "Affichage"
-                            << "Anglais" << true;
+                            << "Anglais" << true << "Annuler";
     QTest::newRow("spanish") << ""
                              << "radioButtonSpanish" << QString::fromUtf8("Visualización")
-                             << QString::fromUtf8("Inglés") << true;
+                             << QString::fromUtf8("Inglés") << true << "Cancelar";
     QTest::newRow("back to german") << "radioButtonEnglish"
                                     << "radioButtonGerman"
                                     << "Darstellung"
-                                    << "Englisch" << true;
+                                    << "Englisch" << true << "Abbrechen";
     QTest::newRow("german again") << ""
                                   << "radioButtonGerman"
                                   << "Darstellung"
-                                  << "Englisch" << false;
+                                  << "Englisch" << false << "Abbrechen";
     QTest::newRow("english again") << "radioButtonEnglish"
                                    << "radioButtonEnglish"
                                    << "Display"
-                                   << "English" << false;
+                                   << "English" << false << "Cancel";
 }
 
 void TestStationWindow::language()
@@ -305,6 +307,7 @@ void TestStationWindow::language()
     QFETCH(QString, display);
     QFETCH(QString, english);
     QFETCH(bool, reloads);
+    QFETCH(QString, cancel);
 
     MainWindow window(nullptr, LibDir("complete"));
     window.show();
@@ -323,6 +326,8 @@ void TestStationWindow::language()
     QCOMPARE(Child<QAbstractButton>(window, "radioButtonEnglish")->text(), english);
     QCOMPARE(counter.Count > 0, reloads);
     QCOMPARE(window.windowTitle(), QStringLiteral("ORKA Video V1.3"));
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
 }
 
 void TestStationWindow::missingLanguageKeepsTexts()
