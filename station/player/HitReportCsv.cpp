@@ -45,8 +45,8 @@ QStringList Row(int number, const Hit& hit)
     const QPoint pixel = hit.PicturePixel();
     const bool sized = !hit.PictureSize.isEmpty();
     return {QString::number(number),
-            QFileInfo(hit.MediaPath).fileName(),
-            QDir::toNativeSeparators(hit.MediaPath),
+            HitReportCsv::PlainText(QFileInfo(hit.MediaPath).fileName()),
+            HitReportCsv::PlainText(QDir::toNativeSeparators(hit.MediaPath)),
             KindName(kind),
             Number(timeMs),
             hit.TimeText,
@@ -55,7 +55,7 @@ QStringList Row(int number, const Hit& hit)
             sized ? QString::number(pixel.y()) : QString(),
             sized ? QString::number(hit.PictureSize.width()) : QString(),
             sized ? QString::number(hit.PictureSize.height()) : QString(),
-            hit.WeaponName,
+            HitReportCsv::PlainText(hit.WeaponName),
             Number(hit.DistanceM)};
 }
 
@@ -91,6 +91,15 @@ QString HitReportCsv::Field(const QString& value)
     QString quoted = value;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString HitReportCsv::PlainText(const QString& name)
+{
+    // A spreadsheet takes a cell that starts like this for a formula and would run it.
+    static const QString formula = QStringLiteral("=+-@\t\r");
+    if (!name.isEmpty() && formula.contains(name.front()))
+        return QLatin1Char('\'') + name;
+    return name;
 }
 
 QByteArray HitReportCsv::Text(const QVector<const Hit*>& hits)

@@ -21,6 +21,10 @@ public:
     static QByteArray Text(const QVector<const Hit*>& hits);
     // One cell: quoted, with inner quotes doubled, when it holds a comma, a quote or a line break.
     static QString Field(const QString& value);
+    // A name (file, path, weapon) as a cell's text: one that a spreadsheet would take for a formula
+    // (starting with =, +, -, @, a tab or a carriage return) gets an apostrophe in front, which
+    // makes it plain text there.
+    static QString PlainText(const QString& name);
     // Writes the table to path all or nothing: an empty list or a failed write writes no file (an
     // older file of that name stays as it was) and returns false with the reason in error.
     static bool Write(const QString& path, const QVector<const Hit*>& hits, QString* error);

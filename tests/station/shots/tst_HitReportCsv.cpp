@@ -113,6 +113,9 @@ void tst_HitReportCsv::row_data()
                      "Glock \"17\"\nrot",        -1}
         << "1,\"Ziel, \"\"neu\"\".png\",\"/media/Ziel, \"\"neu\"\".png\",picture,,BILD,,1,1,2,2,"
            "\"Glock \"\"17\"\"\nrot\",";
+    QTest::newRow("names a spreadsheet would run as formulas")
+        << HitRecord{"@Ziel.png", {0.5, 0.5}, 0, "BILD", -1, -1, {2, 2}, "=HYPERLINK(\"x\")", -1}
+        << "1,'@Ziel.png,'@Ziel.png,picture,,BILD,,1,1,2,2,\"'=HYPERLINK(\"\"x\"\")\",";
     QTest::newRow("picture size unknown: no position")
         << HitRecord{"/media/a.mp4", {0.5, 0.5}, 40, "0,040s", -1, 1, {}, "G36", 10}
         << "1,a.mp4,/media/a.mp4,video,40,\"0,040s\",1,,,,,G36,10";
