@@ -20,7 +20,12 @@ function(orka_add_qtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "ORKA_TEST_DATA=${CMAKE_CURRENT_BINARY_DIR}/${name}_data" ${T_ENVIRONMENT})
+  # Each test keeps its settings and caches in a home of its own under the
+  # build folder: the user's own are never read or changed, and tests that
+  # run at once do not share them.
+  set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}_home")
+  set(env "ORKA_TEST_DATA=${CMAKE_CURRENT_BINARY_DIR}/${name}_data" "XDG_CONFIG_HOME=${home}/config"
+      "XDG_CACHE_HOME=${home}/cache" "XDG_DATA_HOME=${home}/data" ${T_ENVIRONMENT})
   if(T_DISPLAY)
     # One X server serves the whole run: tests that show and grab windows
     # take turns, or one's windows end up in another's screen grab.
