@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "player/GrabFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,6 +87,7 @@ int main(int argc, char* argv[])
     if (status != StartStation)
         return status;
 
+    GrabFolder::RemoveAbandoned();
     MainWindow window;
     if (!folder.isEmpty() && !window.StartInFolder(folder))
         std::fprintf(stderr, "%s: --folder: no such folder: %s\n",

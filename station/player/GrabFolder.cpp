@@ -7,7 +7,56 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-GrabFolder::GrabFolder(const QString& pathTemplate) : Dir(pathTemplate) {}
+namespace
+{
+const char* const LockName = ".in-use";
+
+QString ProgramName()
+{
+    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("station")
+                                                         : QCoreApplication::applicationName();
+}
+} // namespace
+
+GrabFolder::GrabFolder(const QString& pathTemplate) : Dir(pathTemplate)
+{
+    if (!Dir.isValid())
+        return;
+    Lock = std::make_unique<QLockFile>(Dir.filePath(QString::fromLatin1(LockName)));
+    // Without the lock (a full disk) the folder still serves; only a second start of the program
+    // while this one runs would then take it for abandoned, and the hits would lose their grabs
+    // (their review opens the media at the hit's time instead).
+    Lock->setStaleLockTime(0);
+    Lock->tryLock(0);
+}
+
+int GrabFolder::RemoveAbandoned()
+{
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir())
+        return 0;
+    int removed = 0;
+    const QFileInfoList folders = QDir(temp).entryInfoList({ProgramName() + QStringLiteral("-grabs-*")},
+                                                           QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : folders)
+    {
+        if (info.isSymLink())
+            continue;
+        QDir folder(info.absoluteFilePath());
+        {
+            // Taken only when no running program holds it: its holder ended (the lock is stale then
+            // and taken over) or it never had one.
+            QLockFile lock(folder.filePath(QString::fromLatin1(LockName)));
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                continue;
+            lock.unlock();
+        }
+        if (folder.removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
 
 std::shared_ptr<GrabFolder> GrabFolder::Shared(QString* error)
 {
@@ -28,11 +77,8 @@ std::shared_ptr<GrabFolder> GrabFolder::Shared(QString* error)
                                                                       : temp));
         return nullptr;
     }
-    const QString program = QCoreApplication::applicationName().isEmpty()
-                                ? QStringLiteral("station")
-                                : QCoreApplication::applicationName();
     std::shared_ptr<GrabFolder> folder(
-        new GrabFolder(QDir(temp).filePath(program + QStringLiteral("-grabs-XXXXXX"))));
+        new GrabFolder(QDir(temp).filePath(ProgramName() + QStringLiteral("-grabs-XXXXXX"))));
     if (!folder->Dir.isValid())
     {
         if (error)

@@ -1,6 +1,8 @@
+#include "player/GrabFolder.h"
 #include "player/Hit.h"
 #include "player/ShotMath.h"
 
+#include <QLockFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +23,7 @@ private slots:
     void withoutScreenshot();
     void grabComesBackAlike();
     void grabFileGoesWithItsHit();
+    void abandonedGrabFoldersAreRemoved();
     void grabStaysInMemoryWithoutAUsableFolder_data();
     void grabStaysInMemoryWithoutAUsableFolder();
     void manyHitsKeepNoGrabInMemory();
@@ -114,6 +117,46 @@ void tst_Hit::grabFileGoesWithItsHit()
     second.reset();
     QVERIFY(!QFileInfo::exists(secondFile));
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_Hit::abandonedGrabFoldersAreRemoved()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+    const QString program = QCoreApplication::applicationName();
+    QDir temp(scratch.path());
+    // Left by a program that ended without tidying up: a grab and no holder.
+    QVERIFY(temp.mkpath(program + QStringLiteral("-grabs-crashed/deeper")));
+    QFile grab(temp.filePath(program + QStringLiteral("-grabs-crashed/hit-000001")));
+    QVERIFY(grab.open(QIODevice::WriteOnly));
+    grab.close();
+    // Another program's folder and a folder still held are not this start's to remove.
+    QVERIFY(temp.mkdir(QStringLiteral("other-grabs-crashed")));
+    QVERIFY(temp.mkdir(program + QStringLiteral("-grabs-held")));
+    QLockFile holder(temp.filePath(program + QStringLiteral("-grabs-held/.in-use")));
+    QVERIFY(holder.tryLock(0));
+    auto hit = std::make_unique<Hit>(QStringLiteral("a.mp4"), QPointF(), 0, Frame(4));
+    const QString ours = QFileInfo(hit->GrabFile()).path();
+    QVERIFY(ours.startsWith(scratch.path()));
+
+    QCOMPARE(GrabFolder::RemoveAbandoned(), 1);
+    QVERIFY(!temp.exists(program + QStringLiteral("-grabs-crashed")));
+    QVERIFY(temp.exists(QStringLiteral("other-grabs-crashed")));
+    QVERIFY(temp.exists(program + QStringLiteral("-grabs-held")));
+    QVERIFY(QFileInfo(hit->GrabFile()).isFile());
+    QVERIFY(!hit->Screenshot().isNull());
+    holder.unlock();
+    QCOMPARE(GrabFolder::RemoveAbandoned(), 1);
+    QVERIFY(QFileInfo(hit->GrabFile()).isFile());
+
+    hit.reset();
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
 }
 
 void tst_Hit::grabStaysInMemoryWithoutAUsableFolder_data()
