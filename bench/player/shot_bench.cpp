@@ -1,6 +1,8 @@
 // Measures the station's reaction to laser pulses during playback and prints "name value" lines.
 //
-//   shot_bench            (on an X server; SHOT_BENCH_CASE=<name> runs one case)
+//   shot_bench            (on an X server; SHOT_BENCH_CASE=<name> runs one case; SHOT_BENCH_TRACE=1 also
+//                          prints, for each slow shot whose window held no machine stall, the events
+//                          that held the GUI thread over 8 ms meanwhile)
 //
 // The station runs on its real libraries with the simulated camera and calibrates its corners
 // automatically; a generated 25 fps clip whose frames show their own numbers plays on the frame
@@ -16,6 +18,11 @@
 // tick and for the GUI thread); after it, the station's. The load average is printed first and last: the
 // machine's other work shows in the figures.
 //
+// The machine's own reference, measured in the same run: a thread notes when the whole machine stood
+// still (a virtual machine's host stalls its guest now and then for tens of milliseconds). Each case
+// prints the stalls during it and the latency over the shots whose window (pulse start to hit listed, or
+// to the paused frame painted) held no stall: the part the station itself is answerable for.
+//
 // The simulated camera draws its own projector here rather than grabbing the X screen 60 times a
 // second (which the end-to-end test does): that grab is the test rig's work, not the station's, and
 // would take a good share of the processor the station is measured on.
@@ -27,6 +34,7 @@
 #include "player/VidoraLibrary.h"
 
 #include "ImageLabel.h"
+#include "StallMonitor.h"
 #include "TestVideos.h"
 
 #include <QAbstractButton>
@@ -43,6 +51,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -66,21 +75,60 @@ constexpr int LargeClipFrames = 400;
 
 using ClockFunction = double (*)();
 ClockFunction SimulatorClock = nullptr;
+// StallMonitor::NowNs() less the simulator's clock: both run on the monotonic clock.
+qint64 SimulatorClockOffsetNs = 0;
 
-// Notes when the outermost timer event began: the event loop's turn that a hit was listed in.
+qint64 MonitorNs(double simulatorMs)
+{
+    return SimulatorClockOffsetNs + qint64(simulatorMs * 1e6);
+}
+
+// Notes when the outermost timer event began: the event loop's turn that a hit was listed in. With
+// SHOT_BENCH_TRACE set, also every outermost event that held the GUI thread long.
 class BenchApplication : public QApplication
 {
 public:
     using QApplication::QApplication;
     double TurnStartMs = -1;
 
+    struct SlowEvent
+    {
+        double StartMs;
+        double EndMs;
+        QString What;
+    };
+    bool Trace = false;
+    static constexpr double SlowMs = 8;
+    std::vector<SlowEvent> SlowEvents;
+
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (Depth == 0 && event->type() == QEvent::Timer && SimulatorClock)
+        const bool outermost = Depth == 0 && SimulatorClock;
+        if (outermost && event->type() == QEvent::Timer)
             TurnStartMs = SimulatorClock();
+        QString what;
+        double startMs = 0;
+        if (outermost && Trace)
+        {
+            // The receiver may be gone after the delivery (a deleteLater).
+            const auto* timer = qobject_cast<QTimer*>(receiver);
+            const QObject* parent = receiver->parent();
+            what = QStringLiteral("type %1 %2 \"%3\" parent %4 interval %5")
+                       .arg(int(event->type()))
+                       .arg(QLatin1String(receiver->metaObject()->className()), receiver->objectName(),
+                            parent ? QLatin1String(parent->metaObject()->className()) : QLatin1String("-"))
+                       .arg(timer ? timer->interval() : -1);
+            startMs = SimulatorClock();
+        }
         ++Depth;
         const bool done = QApplication::notify(receiver, event);
         --Depth;
+        if (outermost && Trace)
+        {
+            const double endMs = SimulatorClock();
+            if (endMs - startMs > SlowMs)
+                SlowEvents.push_back({startMs, endMs, what});
+        }
         return done;
     }
 
@@ -172,9 +220,10 @@ struct Measured
 class Bench
 {
 public:
-    Bench(BenchApplication& app, MainWindow& window, Clip small, Clip large, std::vector<Pulse> pulses)
+    Bench(BenchApplication& app, MainWindow& window, Clip small, Clip large, std::vector<Pulse> pulses,
+          const StallMonitor& monitor)
         : App(app), Window(window), Small(std::move(small)), Large(std::move(large)),
-          Pulses(std::move(pulses))
+          Pulses(std::move(pulses)), Monitor(monitor)
     {
         Surface = Window.findChild<ImageLabel*>("labelImageViewer");
         Hits = Window.findChild<QListWidget*>("listWidgetHits");
@@ -208,6 +257,7 @@ private:
     const Clip Small;
     const Clip Large;
     const std::vector<Pulse> Pulses;
+    const StallMonitor& Monitor;
     ImageLabel* Surface = nullptr;
     QListWidget* Hits = nullptr;
     PaintLog Paints;
@@ -226,6 +276,7 @@ void Bench::Run(const Case& c)
     Window.findChild<QRadioButton*>("radioButtonContinueByShot")->setChecked(true);
     Window.ClearHitList();
     Listed.clear();
+    App.SlowEvents.clear();
     Paints.Paints.clear();
 
     const int delay = ShotMath::ShotDelayMs(Window.FlightTimeMs(), true, true, c.CameraDelay);
@@ -233,6 +284,7 @@ void Bench::Run(const Case& c)
     VidoraLibrary vidora;
     vidora.Load();
     const Clip& clip = c.LargeClip ? Large : Small;
+    const qint64 caseStartNs = StallMonitor::NowNs();
     Window.StartMedia(clip.Path, true);
     Window.PlayPause();
 
@@ -249,12 +301,18 @@ void Bench::Run(const Case& c)
         {
             Window.StartMedia(clip.Path, true);
             Window.PlayPause();
+            if (App.Trace)
+                App.SlowEvents.push_back(
+                    {now, SimulatorClock(), QStringLiteral("the bench restarts the clip")});
         }
     }
     Wait(300); // the last paints
+    const qint64 caseEndNs = StallMonitor::NowNs();
 
     std::vector<double> toHit, toFrame, toTick, tickToHit, positionErrors, timeErrors;
-    int unmatched = 0, wrongFrame = 0;
+    // The same over the shots whose window held no machine stall.
+    std::vector<double> toHitRunning, toFrameRunning, toTickRunning;
+    int unmatched = 0, wrongFrame = 0, hitStalled = 0, frameStalled = 0;
     // The first hits may stem from pulses that started before the case's settings.
     for (size_t i = 2; i < Listed.size() && toHit.size() < size_t(ShotsPerCase); ++i)
     {
@@ -271,10 +329,25 @@ void Bench::Run(const Case& c)
             continue;
         }
         toHit.push_back(m.ListedMs - pulse->StartMs - wait);
+        const bool stalled = Monitor.StalledBetween(MonitorNs(pulse->StartMs), MonitorNs(m.ListedMs));
+        if (App.Trace && !stalled && toHit.back() > 40)
+        {
+            std::printf("trace %s shot at %.1f ms: hit %.1f ms later, its tick %.1f ms after the pulse\n",
+                        c.Name, pulse->StartMs, toHit.back(), m.TurnStartMs - pulse->StartMs);
+            for (const BenchApplication::SlowEvent& e : App.SlowEvents)
+                if (e.EndMs > pulse->StartMs && e.StartMs < m.ListedMs)
+                    std::printf("trace   %.1f..%.1f ms (%.1f ms): %s\n", e.StartMs - pulse->StartMs,
+                                e.EndMs - pulse->StartMs, e.EndMs - e.StartMs, qPrintable(e.What));
+        }
+        hitStalled += stalled ? 1 : 0;
+        if (!stalled)
+            toHitRunning.push_back(toHit.back());
         if (m.TurnStartMs >= pulse->StartMs)
         {
             toTick.push_back(m.TurnStartMs - pulse->StartMs);
             tickToHit.push_back(m.ListedMs - m.TurnStartMs - wait);
+            if (!stalled)
+                toTickRunning.push_back(toTick.back());
         }
         positionErrors.push_back(std::hypot(point.x() - pulse->Point.x(), point.y() - pulse->Point.y()));
 
@@ -302,7 +375,13 @@ void Bench::Run(const Case& c)
             if (painted < 0)
                 ++wrongFrame;
             else
+            {
                 toFrame.push_back(painted - pulse->StartMs - wait);
+                if (Monitor.StalledBetween(MonitorNs(pulse->StartMs), MonitorNs(painted)))
+                    ++frameStalled;
+                else
+                    toFrameRunning.push_back(toFrame.back());
+            }
         }
     }
 
@@ -320,6 +399,23 @@ void Bench::Run(const Case& c)
         Print(name + "_pulse_to_paused_frame_median_ms", Percentile(toFrame, 0.5));
         Print(name + "_pulse_to_paused_frame_p99_ms", Percentile(toFrame, 0.99));
         Print(name + "_paused_frame_missing", wrongFrame);
+    }
+    const std::vector<StallMonitor::Stall> machine = Monitor.StallsBetween(caseStartNs, caseEndNs);
+    double machineWorst = 0;
+    for (const StallMonitor::Stall& stall : machine)
+        machineWorst = std::max(machineWorst, stall.LateMs());
+    Print(name + "_machine_stalls", double(machine.size()));
+    Print(name + "_machine_worst_stall_ms", machineWorst);
+    Print(name + "_shots_machine_stalled", hitStalled);
+    Print(name + "_pulse_to_hit_machine_running_median_ms", Percentile(toHitRunning, 0.5));
+    Print(name + "_pulse_to_hit_machine_running_p99_ms", Percentile(toHitRunning, 0.99));
+    Print(name + "_pulse_to_tick_machine_running_median_ms", Percentile(toTickRunning, 0.5));
+    Print(name + "_pulse_to_tick_machine_running_p99_ms", Percentile(toTickRunning, 0.99));
+    if (c.StopOnShot)
+    {
+        Print(name + "_paused_frames_machine_stalled", frameStalled);
+        Print(name + "_pulse_to_paused_frame_machine_running_median_ms", Percentile(toFrameRunning, 0.5));
+        Print(name + "_pulse_to_paused_frame_machine_running_p99_ms", Percentile(toFrameRunning, 0.99));
     }
     Print(name + "_unmatched_hits", unmatched);
     Print(name + "_position_error_px_median", Percentile(positionErrors, 0.5));
@@ -351,6 +447,7 @@ bool Calibrate(MainWindow& window)
 int main(int argc, char** argv)
 {
     BenchApplication app(argc, argv);
+    app.Trace = qEnvironmentVariableIsSet("SHOT_BENCH_TRACE");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QTemporaryDir dir;
 
@@ -394,6 +491,7 @@ int main(int argc, char** argv)
         return 1;
     }
     PrintLoad("start");
+    const StallMonitor monitor;
     MainWindow window;
     window.show();
     if (!Calibrate(window))
@@ -401,6 +499,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the simulated camera did not run\n");
         return 1;
     }
+    // The simulated camera is open now, its clock running.
+    SimulatorClockOffsetNs = StallMonitor::NowNs() - qint64(SimulatorClock() * 1e6);
     window.ShowPage(MainWindow::PageVideo);
     window.StartMedia(clip, true);
     const QRect picture = window.PictureRect();
@@ -408,7 +508,7 @@ int main(int argc, char** argv)
         pulses.begin(), pulses.end(), [&](const Pulse& p) { return picture.contains(p.Point.toPoint()); }));
     Print("pulses_on_picture_share", double(onPicture) / double(pulses.size()));
 
-    Bench bench(app, window, {clip, ClipFrames}, {large, LargeClipFrames}, pulses);
+    Bench bench(app, window, {clip, ClipFrames}, {large, LargeClipFrames}, pulses, monitor);
     const Case cases[] = {
         {"continue_back_89", 25, 800, 120, false}, // 31 ms flight, 120 ms camera delay
         {"stop_back_89", 25, 800, 120, true},
