@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 static_assert(sizeof(CamFrameSlot) == 40, "a frame slot is 40 bytes");
 static_assert(offsetof(CamFrameInfo, maxLumi) == 320, "maxLumi sits at byte 320");
@@ -207,8 +208,11 @@ void CameraSession::CaptureLoop()
             }
             if (status == FrameSource::ReadStatus::Frame)
             {
-                Analyse(*frame);
+                const bool shots = Analyse(*frame);
+                const auto taken = frame->taken;
                 m_queue.Push(std::move(frame));
+                if (shots)
+                    NotifyShot(taken);
                 continue;
             }
         }
@@ -219,6 +223,34 @@ void CameraSession::CaptureLoop()
         }
         m_queue.Recycle(std::move(frame));
     }
+}
+
+void CameraSession::SetShotCallback(ShotCallback callback, void* context)
+{
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    m_shotCallback = callback;
+    m_shotContext = context;
+}
+
+void CameraSession::NotifyShot(std::chrono::steady_clock::time_point taken)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        if (!m_shotCallback)
+            return;
+    }
+    // A frame is handed out only once its exposure has ended; a source may deliver it while the
+    // exposure still runs (the simulated camera does), and waking the reader earlier finds nothing.
+    // The source would make this thread wait as long for its next frame anyway.
+    for (auto now = std::chrono::steady_clock::now(); taken > now; now = std::chrono::steady_clock::now())
+    {
+        if (m_stopping)
+            return;
+        std::this_thread::sleep_until(std::min(taken, now + std::chrono::milliseconds(CaptureWaitMs)));
+    }
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    if (m_shotCallback)
+        m_shotCallback(m_shotContext);
 }
 
 bool CameraSession::Analyse(Frame& frame)

@@ -10,8 +10,10 @@
 #include <opencv2/core/mat.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +61,11 @@ public:
     cv::Size FrameSize() const;
     int64_t DroppedFrames() const { return m_queue.Dropped(); }
 
+    using ShotCallback = void (*)(void* context);
+    // Called on the capture thread once a frame with shots can be read (threaded mode only). May be
+    // called from any thread; when it returns, the callback it replaced is done with.
+    void SetShotCallback(ShotCallback callback, void* context);
+
     void SetThreshold(int which, int value);
     int Threshold(int which) const;
 
@@ -83,6 +90,8 @@ private:
     void StartThread();
     void StopThread();
     void CaptureLoop();
+    // Tells the shot callback, once the frame taken at taken can be read.
+    void NotifyShot(std::chrono::steady_clock::time_point taken);
     void ReleaseCurrent();
     // The frame's greatest brightness, or its greatest rise over the dark reference while there is
     // one.
@@ -99,6 +108,9 @@ private:
     std::atomic<bool> m_lost{false};
     int64_t m_reportedDrops = 0;
     std::string m_openFailure; // what the last failed open logged
+    std::mutex m_callbackMutex;
+    ShotCallback m_shotCallback = nullptr;
+    void* m_shotContext = nullptr;
 
     SpotDetector m_detector;
     FrameQueue m_queue{QueueCapacity};

@@ -258,6 +258,11 @@ extern "C"
         return Guarded(__func__, 0LL, [] { return static_cast<long long>(Session().DroppedFrames()); });
     }
 
+    void CamSetShotCallback(CamShotCallback callback, void* context)
+    {
+        Guarded(__func__, [&] { Session().SetShotCallback(callback, context); });
+    }
+
     double CamSimGetClockMs(void)
     {
         return SimulatedCamera::ClockMs();

@@ -137,6 +137,15 @@ extern "C"
        overran while the capture went unserved, or the frame queue was full (which gives up frames
        without shots first). 0 while no camera is open. */
     REVAR_API long long CamGetFramesLost(void);
+    /* Optional (later than the rest of this interface: a caller bound to an older library does not find
+       it and keeps polling CamReadFrame). In threaded mode the library calls callback(context) on its
+       capture thread as soon as a frame holding a shot can be taken by CamReadFrame, so that the
+       caller can read it at once rather than at its next poll. The callback must return quickly and
+       must not call the library; it may wake the caller's own thread. A null callback stops the
+       calls; once CamSetShotCallback has returned, the callback it replaced is neither running nor
+       called again. The callback holds across CamFree and CamInit. */
+    typedef void (*CamShotCallback)(void* context);
+    REVAR_API void CamSetShotCallback(CamShotCallback callback, void* context);
     /* Buffers of the last frame taken, valid until the next CamReadFrame; null while closed. */
     REVAR_API unsigned char* CamGetColourBuf(void);
     REVAR_API unsigned char* CamGetGreyBuf(void);

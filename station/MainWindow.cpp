@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "camera/Camera.h"
+#include "camera/CameraShotNotifier.h"
 #include "camera/RevarLibrary.h"
 #include "player/Hit.h"
 #include "player/ScreenshotThread.h"
@@ -107,6 +108,7 @@ MainWindow::~MainWindow()
         Screenshots = nullptr;
     }
     CameraTimer.stop();
+    ShotNotifier.reset();
     DecoderTimer.stop();
     // libVLC draws into widgetVideo's window: the player goes before the widgets do.
     delete Player;
@@ -236,6 +238,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     CameraTimer.stop();
+    ShotNotifier.reset();
     // The detached picture frame is a window of its own: it would keep the program running.
     if (TrainerMode)
         StopTrainerMode();

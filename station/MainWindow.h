@@ -40,6 +40,7 @@ class QCloseEvent;
 class QMouseEvent;
 class QSlider;
 class QTranslator;
+class CameraShotNotifier;
 class RevarLibrary;
 class VidoraLibrary;
 struct CamSettingRecord;
@@ -426,6 +427,8 @@ private:
     QGraphicsScene* OffsetScene = nullptr;
     std::unique_ptr<Camera> Cam;
     QTimer CameraTimer;
+    // Reads a shot's frame as soon as the camera library has it, between two camera ticks.
+    std::unique_ptr<CameraShotNotifier> ShotNotifier;
     QGraphicsPixmapItem* CameraViewItem = nullptr;
     int CameraTickCounter = 0;
 

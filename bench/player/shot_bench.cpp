@@ -13,10 +13,10 @@
 // the picture surface, beyond the configured flight-time wait (median and p99 in ms). Position error: the
 // hit's place mapped back to the screen against the pulse's point (pixels). Time error: the hit's media time
 // against the media time on screen at the pulse's start plus the flight time and less the camera delay (ms;
-// positive is later). The latency is split where the GUI thread's outermost timer event that listed the hit
-// began (the camera tick): before it, the camera's part (exposure, capture thread, detection, waiting for the
-// tick and for the GUI thread); after it, the station's. The load average is printed first and last: the
-// machine's other work shows in the figures.
+// positive is later). The latency is split where the GUI thread's outermost event that listed the hit began
+// (the camera tick, or the wake-up the camera library sends for a shot): before it, the camera's part
+// (exposure, capture thread, detection, waiting for the tick or wake-up and for the GUI thread); after it,
+// the station's. The load average is printed first and last: the machine's other work shows in the figures.
 //
 // The machine's own reference, measured in the same run: a thread notes when the whole machine stood
 // still (a virtual machine's host stalls its guest now and then for tens of milliseconds). Each case
@@ -83,7 +83,7 @@ qint64 MonitorNs(double simulatorMs)
     return SimulatorClockOffsetNs + qint64(simulatorMs * 1e6);
 }
 
-// Notes when the outermost timer event began: the event loop's turn that a hit was listed in. With
+// Notes when the outermost event began: the event loop's turn that a hit was listed in. With
 // SHOT_BENCH_TRACE set, also every outermost event that held the GUI thread long.
 class BenchApplication : public QApplication
 {
@@ -104,7 +104,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override
     {
         const bool outermost = Depth == 0 && SimulatorClock;
-        if (outermost && event->type() == QEvent::Timer)
+        if (outermost)
             TurnStartMs = SimulatorClock();
         QString what;
         double startMs = 0;

@@ -1,11 +1,13 @@
 // The camera page of the main window: camera choice, picture, driver settings, thresholds and the
-// 20 ms camera tick that turns detected spots into shots.
+// 20 ms camera tick that turns detected spots into shots (a shot's frame is read at once, between
+// ticks, when the library tells of it).
 
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "camera/Camera.h"
 #include "camera/CameraMath.h"
+#include "camera/CameraShotNotifier.h"
 #include "camera/RevarLibrary.h"
 
 #include <QApplication>
@@ -58,6 +60,15 @@ void MainWindow::SetupCameraPage()
     connect(&CameraTimer, &QTimer::timeout, this, &MainWindow::TickCameraRead);
     CameraTimer.setSingleShot(false);
     CameraTimer.start(20);
+    // A shot waits for no tick: its frame is read as soon as the library has it. The tick still reads
+    // every frame in between, and all of them with a library that cannot tell.
+    ShotNotifier = std::make_unique<CameraShotNotifier>(*Revar);
+    connect(ShotNotifier.get(), &CameraShotNotifier::ShotReady, this,
+            [this]
+            {
+                if (Cam)
+                    Cam->ReadFrames();
+            });
     QTimer::singleShot(200, this, &MainWindow::FitCameraView);
 }
 

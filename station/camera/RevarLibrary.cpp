@@ -2,6 +2,8 @@
 
 #include "LibraryBinding.h"
 
+#include <QLibrary>
+
 namespace
 {
 const char* const BaseName = "Revar";
@@ -48,8 +50,12 @@ template <class Visit> void RevarLibrary::ForEachFunction(Visit&& visit)
 
 bool RevarLibrary::Load(const QString& dir)
 {
+    CamSetShotCallback = nullptr;
     Library = LibraryBinding::Load(*this, BaseName, dir, &Error);
-    return Library != nullptr;
+    if (!Library)
+        return false;
+    CamSetShotCallback = reinterpret_cast<CamSetShotCallbackFn>(Library->resolve("CamSetShotCallback"));
+    return true;
 }
 
 bool RevarLibrary::IsComplete() const

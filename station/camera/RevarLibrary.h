@@ -17,8 +17,8 @@ static_assert(sizeof(CamFrameInfo) >= 324, "the frame info is at least 324 bytes
 
 // Binding of the camera library (base name "Revar": libRevar.so, Revar.dll), resolved by name at
 // run time. Every pointer is null until Load succeeds; Load fails when the library or any one of its
-// functions is missing, so a half-bound library is never callable. Tests may instead set the
-// pointers to functions of their own.
+// functions is missing, so a half-bound library is never callable (the optional one aside). Tests may instead
+// set the pointers to functions of their own.
 class RevarLibrary
 {
 public:
@@ -49,6 +49,7 @@ public:
     using CamSaveGrayImageFn = void (*)(int picture);
     using CamAutoCalibrateStepFn = void (*)(int step);
     using CamGetDetectedLinePointFn = double (*)(int line, int end);
+    using CamSetShotCallbackFn = void (*)(CamShotCallback callback, void* context);
 
     RevarLibrary();
     ~RevarLibrary();
@@ -97,6 +98,8 @@ public:
     CamAutoCalibrateStepFn CamAutoCalibrateStep = nullptr;
     CamGetDetectedLinePointFn CamGetDetectedLinePointX = nullptr;
     CamGetDetectedLinePointFn CamGetDetectedLinePointY = nullptr;
+    // Optional: a library without it is still complete, its shots then wait for the camera tick.
+    CamSetShotCallbackFn CamSetShotCallback = nullptr;
 
 private:
     std::unique_ptr<QLibrary> Library;

@@ -23,6 +23,7 @@ public:
     cv::Vec3b spotColour{255, 255, 255}; // B, G, R
     int periodMs = 5;                    // one frame this often when waited for
     bool ready = true;                   // polls find a frame
+    int aheadMs = 0;                     // a frame is delivered this long before its exposure ends
     ControlRange brightness{0, 255, 1, 128, 128, 2};
     ControlRange exposure{3, 2047, 1, 250, 250, 1};
     int lastSetValue = 0;
@@ -42,7 +43,7 @@ public:
         else if (!ready)
             return ReadStatus::NotReady;
         const int number = ++count;
-        taken = Clock::now();
+        taken = Clock::now() + std::chrono::milliseconds(aheadMs);
         // Row y is y bright, so that the orientation of the buffers shows.
         grey.create(48, 64, CV_8UC1);
         for (int y = 0; y < 48; ++y)

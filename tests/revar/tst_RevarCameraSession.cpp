@@ -34,6 +34,10 @@ bool ReadOne(CameraSession& session, CamFrameInfo& info)
     }
     return true;
 }
+void CountCall(void* context)
+{
+    ++*static_cast<std::atomic<int>*>(context);
+}
 QStringList LoggedLines;
 void KeepLine(const char* line)
 {
@@ -60,7 +64,28 @@ private slots:
     void failedOpenLoggedOnce();
     void brightnessIsTheBrightestChannel_data();
     void brightnessIsTheBrightestChannel();
+    void shotCallback_data();
+    void shotCallback();
 };
+
+namespace
+{
+// Reads until the vanished camera counts as closed; the number of frames with shots.
+int ShotFramesUntilClosed(CameraSession& session)
+{
+    CamFrameInfo info;
+    int shots = 0, result = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while ((result = session.ReadFrame(&info)) != REVAR_READ_NOT_OPEN && timer.elapsed() < 10000)
+    {
+        shots += result > 0;
+        if (result < 0)
+            QTest::qSleep(2);
+    }
+    return shots;
+}
+} // namespace
 
 void TestCameraSession::framesInOrder_data()
 {
@@ -342,6 +367,53 @@ void TestCameraSession::brightnessIsTheBrightestChannel()
     // The detection view marks what the detection sees.
     const uint8_t* view = session.SpecialGreyBuffer(REVAR_SPECIAL_DETECTION);
     QCOMPARE(view[(47 - 20) * 64 + 30] == 0, shots == 1);
+}
+
+void TestCameraSession::shotCallback_data()
+{
+    QTest::addColumn<int>("aheadMs");
+    QTest::newRow("frames delivered once taken") << 0;
+    // Like the simulated camera: the reader must not be told before it can take the frame.
+    QTest::newRow("frames delivered during their exposure") << 300;
+}
+
+void TestCameraSession::shotCallback()
+{
+    QFETCH(int, aheadMs);
+    CameraSession session;
+    std::atomic<int> calls{0};
+    // Set before the camera opens: it holds across opening and closing.
+    session.SetShotCallback(CountCall, &calls);
+    session.SetThreshold(REVAR_THRESHOLD_BRIGHTNESS, 200);
+    session.EnableThreading();
+    auto source = std::make_unique<FakeSource>();
+    source->spotFrames = {3, 6, 9};
+    source->spotAt = cv::Point(40, 20);
+    source->vanishAfter = 12;
+    source->aheadMs = aheadMs;
+    session.Open(std::move(source));
+
+    QTRY_VERIFY_WITH_TIMEOUT(calls >= 1, 10000);
+    // Told, the reader finds the shot's frame at once.
+    CamFrameInfo info;
+    int shots = 0, result = 0;
+    while ((result = session.ReadFrame(&info)) >= 0)
+        shots += result > 0;
+    QVERIFY(shots >= 1);
+    // Once per frame with a shot, never for the others.
+    shots += ShotFramesUntilClosed(session);
+    QCOMPARE(shots, 3);
+    QCOMPARE(calls.load(), 3);
+
+    // Removed, it is not called for the shots of the next camera.
+    session.SetShotCallback(nullptr, nullptr);
+    source = std::make_unique<FakeSource>();
+    source->spotFrames = {3};
+    source->spotAt = cv::Point(40, 20);
+    source->vanishAfter = 5;
+    session.Open(std::move(source));
+    QCOMPARE(ShotFramesUntilClosed(session), 1);
+    QCOMPARE(calls.load(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestCameraSession)

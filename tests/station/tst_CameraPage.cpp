@@ -65,6 +65,7 @@ private slots:
     void openResult();
     void shotsRoutedByPage_data();
     void shotsRoutedByPage();
+    void shotReadWithoutWaitingForTheTick();
     void cameraErrorNamesThisSystemsReasons_data();
     void cameraErrorNamesThisSystemsReasons();
     void calibrateButtonTallEnough();
@@ -274,6 +275,30 @@ void TestCameraPage::shotsRoutedByPage()
     QCOMPARE(press.Local, QPointF(target->mapFromGlobal(QPoint(501, 302))));
     QCOMPARE(press.Button, Qt::LeftButton);
     QCOMPARE(press.Source, Qt::MouseEventSynthesizedByApplication);
+}
+
+void TestCameraPage::shotReadWithoutWaitingForTheTick()
+{
+    Fake.SetFramesPerRead(0);
+    {
+        MainWindow window(nullptr, LibDir());
+        window.show();
+        window.ShowPage(1);
+        QTRY_VERIFY_WITH_TIMEOUT(Fake.Calls("CamInit") > 0, 10000);
+        QGraphicsView* target = Child<QGraphicsView>(window, "graphicsViewOffset");
+        PressRecorder recorder;
+        target->installEventFilter(&recorder);
+
+        Fake.QueueFrame(77, 0b0001, 100, 120, 500, 300);
+        // The library tells of the shot from its capture thread: the posted wake-up alone, no camera
+        // tick (a timer), reads it.
+        QVERIFY(Fake.FireShotCallback());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(recorder.Presses.size(), 1);
+        QCOMPARE(recorder.Presses.first().Screen, QPointF(500, 300));
+    }
+    // A closed station is never called back.
+    QVERIFY(!Fake->ShotCallback);
 }
 
 void TestCameraPage::cameraErrorNamesThisSystemsReasons_data()

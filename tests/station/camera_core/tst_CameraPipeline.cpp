@@ -1,9 +1,11 @@
 #include "FakeRevarControl.h"
 #include "camera/Camera.h"
+#include "camera/CameraShotNotifier.h"
 #include "camera/RevarLibrary.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +45,8 @@ private slots:
     void percent_data();
     void percent();
     void endlessFramesDoNotFreezeTheTick();
+    void shotNotifier_data();
+    void shotNotifier();
 
 private:
     // Selects camera 0 and runs the tick that opens it.
@@ -522,6 +526,46 @@ void tst_CameraPipeline::endlessFramesDoNotFreezeTheTick()
     Fake->NeverRunsDry = true;
     QCOMPARE(Cam->ReadFrames(), int(Camera::MaxFramesPerTick));
     QCOMPARE(Cam->ReadFrames(), int(Camera::MaxFramesPerTick));
+}
+
+void tst_CameraPipeline::shotNotifier_data()
+{
+    QTest::addColumn<bool>("libraryHasCallback");
+    QTest::addColumn<int>("callsInBurst");
+
+    QTest::newRow("one shot") << true << 1;
+    QTest::newRow("a burst before the GUI thread runs") << true << 5;
+    QTest::newRow("library without the callback") << false << 1;
+}
+
+void tst_CameraPipeline::shotNotifier()
+{
+    QFETCH(bool, libraryHasCallback);
+    QFETCH(int, callsInBurst);
+
+    RevarLibrary without; // bound by hand, without the optional function
+    without.CamSetShotCallback = nullptr;
+    {
+        CameraShotNotifier notifier(libraryHasCallback ? Lib : without);
+        QCOMPARE(notifier.IsActive(), libraryHasCallback);
+        QSignalSpy ready(&notifier, &CameraShotNotifier::ShotReady);
+        QCOMPARE(Fake.FireShotCallback(callsInBurst), libraryHasCallback);
+        if (!libraryHasCallback)
+            return;
+        // Delivered on the notifier's own thread, once for the whole burst.
+        QCOMPARE(ready.count(), 0);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(ready.count(), 1);
+        // Delivered, it is told of the next shot again.
+        QVERIFY(Fake.FireShotCallback());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(ready.count(), 2);
+        // One still on its way when the notifier goes.
+        QVERIFY(Fake.FireShotCallback());
+    }
+    QVERIFY(!Fake->ShotCallback);
+    QCOMPARE(Fake.Calls("CamSetShotCallback"), 2);
+    QCoreApplication::sendPostedEvents();
 }
 
 QTEST_MAIN(tst_CameraPipeline)

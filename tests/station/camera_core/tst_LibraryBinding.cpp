@@ -13,6 +13,8 @@ class tst_LibraryBinding : public QObject
 private slots:
     void revar_data();
     void revar();
+    void revarShotCallbackIsOptional_data();
+    void revarShotCallbackIsOptional();
     void vidora_data();
     void vidora();
 };
@@ -100,6 +102,33 @@ void tst_LibraryBinding::revar()
     QCOMPARE(values[1], 200); // max
     QCOMPARE(values[3], 2);   // value
     lib.CamFree();
+}
+
+void tst_LibraryBinding::revarShotCallbackIsOptional_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("expectLoaded");
+    QTest::addColumn<bool>("expectCallback");
+
+    QTest::newRow("complete") << CompleteDir << true << true;
+    QTest::newRow("older library without it")
+        << QStringLiteral(FAKE_LIBS_DIR "/revar_older") << true << false;
+    QTest::newRow("library missing") << EmptyDir << false << false;
+}
+
+void tst_LibraryBinding::revarShotCallbackIsOptional()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, expectLoaded);
+    QFETCH(bool, expectCallback);
+
+    RevarLibrary lib;
+    // Bound first from a library that has it: a later load must not keep the old pointer.
+    QVERIFY2(lib.Load(CompleteDir), qPrintable(lib.ErrorString()));
+    QVERIFY(lib.CamSetShotCallback != nullptr);
+    QCOMPARE(lib.Load(folder), expectLoaded);
+    QCOMPARE(lib.IsComplete(), expectLoaded);
+    QCOMPARE(lib.CamSetShotCallback != nullptr, expectCallback);
 }
 
 void tst_LibraryBinding::vidora_data()

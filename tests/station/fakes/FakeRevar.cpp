@@ -1,7 +1,8 @@
 // The stand-in for the camera library, loaded by name like the real one and declared by its header,
 // so its functions cannot drift from the real interface. Tests steer it and read back what was done
-// through FakeRevarControl. Built complete, and with FAKE_REVAR_WITHOUT_PRECALCULATE without one of
-// its functions, so that a binding must refuse it.
+// through FakeRevarControl. Built complete, with FAKE_REVAR_WITHOUT_PRECALCULATE without one of its
+// functions, so that a binding must refuse it, and with FAKE_REVAR_WITHOUT_SHOT_CALLBACK as a library
+// from before the optional shot callback.
 
 #include "FakeRevarState.h"
 
@@ -247,6 +248,15 @@ extern "C"
         S().ScreenWidth = width;
         S().ScreenHeight = height;
     }
+
+#ifndef FAKE_REVAR_WITHOUT_SHOT_CALLBACK
+    void CamSetShotCallback(CamShotCallback callback, void* context)
+    {
+        Count("CamSetShotCallback");
+        S().ShotCallback = callback;
+        S().ShotContext = context;
+    }
+#endif
 
 #ifndef FAKE_REVAR_WITHOUT_PRECALCULATE
     void CamPreCalculate(void)

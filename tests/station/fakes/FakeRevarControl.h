@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <string>
+#include <thread>
 
 // Steers the stand-in for the camera library in one folder and reads back what was done to it. The
 // station or binding under test loads the same file, so both share the stand-in's one state.
@@ -82,6 +83,23 @@ public:
         State->Special.assign(special.begin(), special.end());
     }
     void SetSizeZeroReads(int n) { State->SizeZeroReads = n; }
+    // Calls the station's shot callback times times from a thread of its own, as the library's
+    // capture thread does; false when none is set.
+    bool FireShotCallback(int times = 1)
+    {
+        const CamShotCallback callback = State->ShotCallback;
+        void* const context = State->ShotContext;
+        if (!callback)
+            return false;
+        std::thread capture(
+            [=]
+            {
+                for (int i = 0; i < times; ++i)
+                    callback(context);
+            });
+        capture.join();
+        return true;
+    }
 
     int Calls(const char* name) const
     {

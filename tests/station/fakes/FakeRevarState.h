@@ -65,6 +65,10 @@ struct FakeRevarState
     int ScreenWidth = 0;
     int ScreenHeight = 0;
 
+    // The shot callback the station set, called by tests as the capture thread would.
+    CamShotCallback ShotCallback = nullptr;
+    void* ShotContext = nullptr;
+
     // What was called: a count per function, and "Name(arg,arg)" of the calls tests follow in order
     // (setting writes, corners, the corner search).
     std::map<std::string, int> Calls;
