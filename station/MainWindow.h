@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointF>
 #include <QTime>
@@ -409,6 +410,8 @@ public:
     void UpdateTrainerModeButton();
     // Puts a dialog about to be shown on this window's screen (in trainer mode not the primary one).
     void PlaceDialog(QWidget* dialog) const;
+    // A message with an OK button, shown where the window is.
+    void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
     // The calibration pattern: where the camera can see it in trainer mode, the detached frame.
     void BeginCalibrationPattern();
     void ShowCalibrationPattern(const QString& style);

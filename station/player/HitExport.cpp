@@ -38,14 +38,23 @@ QString MainWindow::DefaultReportPath(ReportFormat format) const
     return QDir(folder).filePath(name);
 }
 
+void MainWindow::ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+    // On the trainer's screen in trainer mode, and with the keys to close it.
+    PlaceDialog(&box);
+    const KeyboardLoan keys(this);
+    box.exec();
+}
+
 void MainWindow::ExportHits(ReportFormat format)
 {
     const QString caption = format == ReportFormat::Pdf ? tr("Bericht (PDF)") : tr("Tabelle (CSV)");
     if (Hits.empty())
     {
         // Nothing to write: say so rather than leave an empty file behind.
-        QMessageBox::information(this, caption,
-                                 tr("Die Trefferliste ist leer: es gibt nichts zu exportieren."));
+        ShowMessage(QMessageBox::Information, caption,
+                    tr("Die Trefferliste ist leer: es gibt nichts zu exportieren."));
         return;
     }
     const QString filter =
@@ -56,6 +65,7 @@ void MainWindow::ExportHits(ReportFormat format)
     // The dialog adds the suffix to a bare name itself, so it also asks before replacing that file.
     dialog.setDefaultSuffix(format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
     dialog.selectFile(QFileInfo(offered).fileName());
+    PlaceDialog(&dialog);
     {
         // The player page holds the keyboard: the dialog needs it for the file name.
         const KeyboardLoan keys(this);
@@ -85,8 +95,8 @@ bool MainWindow::WriteHitReport(ReportFormat format, const QString& path)
     QApplication::restoreOverrideCursor();
     if (!written)
     {
-        QMessageBox::warning(this, format == ReportFormat::Pdf ? tr("Bericht (PDF)") : tr("Tabelle (CSV)"),
-                             error);
+        ShowMessage(QMessageBox::Warning,
+                    format == ReportFormat::Pdf ? tr("Bericht (PDF)") : tr("Tabelle (CSV)"), error);
         return false;
     }
     ReportFolder = QFileInfo(path).absolutePath();

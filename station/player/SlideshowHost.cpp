@@ -76,9 +76,11 @@ void MainWindow::ShowSlideshowError(const QString& log)
     QString text = tr("Die Slideshow-Datei ist Fehlerhaft") + QStringLiteral("\r\n\r\n");
     if (!log.isEmpty())
         text += tr("Fehlermeldung:") + QStringLiteral("\r\n") + log;
-    QMessageBox box;
+    QMessageBox box(this);
     box.setObjectName(QStringLiteral("messageBoxSlideshowError"));
     box.setText(text);
+    // In trainer mode on the trainer's screen, where the window is.
+    PlaceDialog(&box);
     // The player page holds the keyboard; the box must get its keys to be closed by them.
     const KeyboardLoan keys(this);
     box.exec();

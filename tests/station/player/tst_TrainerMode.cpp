@@ -69,7 +69,8 @@ private slots:
     void closingInTrainerMode();
     void buttonFollowsTheLanguage();
     void videoSurfaceFollowsTheFrame();
-    void questionShowsOnTheTrainersScreen();
+    void messageShowsOnTheTrainersScreen_data();
+    void messageShowsOnTheTrainersScreen();
 
 private:
     template <class T> T* Child(const char* name) { return RequireChild<T>(*Window, name); }
@@ -275,12 +276,21 @@ void tst_TrainerMode::videoSurfaceFollowsTheFrame()
     QCOMPARE(surfaceRoot(), x.DefaultRoot());
 }
 
-void tst_TrainerMode::questionShowsOnTheTrainersScreen()
+void tst_TrainerMode::messageShowsOnTheTrainersScreen_data()
 {
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the question on leaving with changed settings") << "close";
+    QTest::newRow("an export of an empty hit list") << "export";
+    QTest::newRow("a slideshow's error") << "slideshow";
+}
+
+void tst_TrainerMode::messageShowsOnTheTrainersScreen()
+{
+    // A box made on the shooters' screen would stay unpainted there: the trainer would see a
+    // station that no longer answers.
+    QFETCH(QString, cause);
     Toggle();
     QVERIFY(Window->InTrainerMode());
-    QSlider* volume = Child<QSlider>("horizontalSliderVolume");
-    volume->setValue(volume->value() == 0 ? 1 : 0);
     bool shown = false;
     QScreen* boxScreen = nullptr;
     QTimer::singleShot(0,
@@ -298,8 +308,21 @@ void tst_TrainerMode::questionShowsOnTheTrainersScreen()
                                QTest::qWait(10);
                            }
                        });
-    // Cancelled: the question must have been there to be seen, on the trainer's screen.
-    QVERIFY(!Window->close());
+    if (cause == QLatin1String("close"))
+    {
+        QSlider* volume = Child<QSlider>("horizontalSliderVolume");
+        volume->setValue(volume->value() == 0 ? 1 : 0);
+        // Cancelled: the question must have been there to be seen.
+        QVERIFY(!Window->close());
+    }
+    else if (cause == QLatin1String("export"))
+    {
+        QMetaObject::invokeMethod(Window.get(), "on_pushButtonExportPdf_clicked");
+    }
+    else
+    {
+        Window->ShowSlideshowError(QStringLiteral("Zeile 1: unbekannter Befehl"));
+    }
     QVERIFY(shown);
     QCOMPARE(boxScreen, ScreenOf(Window.get()));
     QVERIFY(Window->InTrainerMode());
