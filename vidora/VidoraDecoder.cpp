@@ -16,6 +16,7 @@ extern "C"
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
 #include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 }
 
@@ -31,6 +32,10 @@ constexpr int MaxFailures = 1000;
 constexpr int MaxSeekAttempts = 10;
 // Frame rates outside this range are taken as unknown.
 constexpr double MaxFps = 1000.0;
+// Recent frames kept for going back: at most this many, within this many bytes of pictures (at least
+// one frame).
+constexpr size_t MaxRecentFrames = 16;
+constexpr int64_t RecentBytes = 48 << 20;
 
 bool ValidRate(AVRational rate)
 {
@@ -128,6 +133,7 @@ bool VidoraDecoder::IsOpen() const
 
 void VidoraDecoder::Close()
 {
+    ForgetRecent();
     m_codec.reset();
     m_format.reset();
     m_packet.reset();
@@ -618,8 +624,12 @@ bool VidoraDecoder::SetPosition(int64_t frame)
     if (!IsOpen())
         return false;
     frame = std::max<int64_t>(frame, 0);
+    if (ReplayFrom(frame))
+        return true;
+    EndReplay();
     if (m_seek.hasPending && frame == m_next)
         return true;
+    ForgetRecent();
     if (!HasFrameRate())
     {
         // Without a rate, frame numbers have no time stamps: count them.
@@ -809,7 +819,76 @@ bool VidoraDecoder::NextFrame()
 {
     if (!IsOpen())
         return false;
-    return NextFrameInternal();
+    if (m_replaying)
+    {
+        av_frame_unref(m_current.get());
+        if (av_frame_ref(m_current.get(), m_recent[size_t(m_next - m_recentFirst)].get()) < 0)
+        {
+            // Without the kept picture, the decoder finds the frame again.
+            const int64_t frame = m_next;
+            ForgetRecent();
+            m_hasCurrent = false;
+            return SetPosition(frame) && NextFrame();
+        }
+        m_hasCurrent = true;
+        ++m_next;
+        m_replaying = m_next < m_decoderNext;
+        return true;
+    }
+    if (!NextFrameInternal())
+        return false;
+    KeepRecent();
+    return true;
+}
+
+void VidoraDecoder::KeepRecent()
+{
+    // Only a run of consecutive frames can be replayed.
+    const int64_t number = m_next - 1;
+    if (!m_recent.empty() && m_recentFirst + int64_t(m_recent.size()) != number)
+        ForgetRecent();
+    std::unique_ptr<AVFrame, FrameFree> kept(av_frame_clone(m_current.get()));
+    if (!kept)
+    {
+        ForgetRecent();
+        return;
+    }
+    if (m_recent.empty())
+        m_recentFirst = number;
+    const int bytes = av_image_get_buffer_size(AVPixelFormat(kept->format), kept->width, kept->height, 1);
+    const size_t fits = bytes > 0 ? size_t(std::max<int64_t>(1, RecentBytes / bytes)) : 1;
+    m_recent.push_back(std::move(kept));
+    while (m_recent.size() > std::min(fits, MaxRecentFrames))
+    {
+        m_recent.pop_front();
+        ++m_recentFirst;
+    }
+}
+
+void VidoraDecoder::ForgetRecent()
+{
+    EndReplay();
+    m_recent.clear();
+}
+
+bool VidoraDecoder::ReplayFrom(int64_t frame)
+{
+    // Kept frames run up to the last one the decoder yielded.
+    const int64_t decoderNext = m_replaying ? m_decoderNext : m_next;
+    if (m_recent.empty() || frame < m_recentFirst || frame > decoderNext || (!m_replaying && frame == m_next))
+        return false;
+    m_decoderNext = decoderNext;
+    m_next = frame;
+    m_replaying = frame < decoderNext;
+    return true;
+}
+
+void VidoraDecoder::EndReplay()
+{
+    if (!m_replaying)
+        return;
+    m_next = m_decoderNext;
+    m_replaying = false;
 }
 
 bool VidoraDecoder::FillRgb(unsigned char* pixels, int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,11 @@ private:
     void StartSkipping(int64_t frame);
     void StopSkipping();
     bool NextFrameInternal();
+    // Recent frames: kept as they are yielded, replayed when positioning goes back among them.
+    void KeepRecent();
+    void ForgetRecent();
+    bool ReplayFrom(int64_t frame);
+    void EndReplay();
     bool KeyFrameBetween(int64_t from, int64_t to);
     bool HasFrameRate() const;
     int64_t CountFrames() const;
@@ -156,6 +162,14 @@ private:
     bool m_hasCurrent = false; // m_current holds the frame last yielded
     bool m_skipAllowed = true; // every packet so far carried a presentation stamp
     int64_t m_keyInterval = 0; // learnt key-frame interval, for files without an index
+
+    // The frames yielded last, numbers m_recentFirst on, so that going back a few frames (to the moment
+    // of a shot) costs no decoding from the key frame before. They share the decoder's pictures.
+    std::deque<std::unique_ptr<AVFrame, FrameFree>> m_recent;
+    int64_t m_recentFirst = 0;
+    // Yielding from m_recent: m_next is the replay's, m_decoderNext the decoder's own next frame.
+    bool m_replaying = false;
+    int64_t m_decoderNext = 0;
 
     // Stamps that do not keep the average pace: frames are found through the
     // table. Kept while the same file is opened again.

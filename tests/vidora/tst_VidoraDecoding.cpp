@@ -104,6 +104,8 @@ private slots:
     void sequentialRead();
     void exactSeek_data();
     void exactSeek();
+    void backAmongRecentFrames_data();
+    void backAmongRecentFrames();
     void seekOutsideTheFile_data();
     void seekOutsideTheFile();
     void openReplacesPreviousFile();
@@ -215,6 +217,49 @@ void tst_VidoraDecoding::exactSeek()
         if (target + 1 < frames)
             QCOMPARE(ReadFrameNumber(), target + 1);
     }
+}
+
+void tst_VidoraDecoding::backAmongRecentFrames_data()
+{
+    addClipColumns();
+}
+
+void tst_VidoraDecoding::backAmongRecentFrames()
+{
+    QFETCH(QString, path);
+    QFETCH(int, frames);
+    QVERIFY(MediaOpenFile(path.toLocal8Bit().constData()));
+    for (int n = 0; n < 30; ++n)
+        QCOMPARE(ReadFrameNumber(), n);
+    // Back by one frame up to beyond the frames kept, each time reading on past the frames read before.
+    int next = 30;
+    for (int back : {1, 3, 8, 2, 15, 25})
+    {
+        const int target = next - back;
+        MediaCaptureSet(VIDORA_PROP_POS_FRAMES, target);
+        QCOMPARE(Position(), target);
+        for (int n = target; n < next + 2; ++n)
+        {
+            QCOMPARE(ReadFrameNumber(), n);
+            QCOMPARE(Position(), n + 1);
+        }
+        next += 2;
+    }
+    // Back, then forwards again before the kept frames are read through.
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, next - 4);
+    QCOMPARE(ReadFrameNumber(), next - 4);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, next + 5);
+    QCOMPARE(ReadFrameNumber(), next + 5);
+    // At the end: back among the last frames, and the end again after them.
+    const int last = frames - 1;
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, last - 3);
+    for (int n = last - 3; n <= last; ++n)
+        QCOMPARE(ReadFrameNumber(), n);
+    QCOMPARE(ReadFrameNumber(), -1);
+    MediaCaptureSet(VIDORA_PROP_POS_FRAMES, last - 1);
+    QCOMPARE(ReadFrameNumber(), last - 1);
+    QCOMPARE(ReadFrameNumber(), last);
+    QCOMPARE(ReadFrameNumber(), -1);
 }
 
 void tst_VidoraDecoding::seekOutsideTheFile_data()
