@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace PlayerMath
 {
@@ -86,9 +87,15 @@ int DelayToNextFrameMs(const FrameSchedule& schedule, qint64 nowNs)
 
 void WorkTaken(FrameSchedule& schedule, qint64 workNs)
 {
-    // Smoothed, so that one slow tick (a page drawn, a preempted thread) moves the next ones little.
-    const double work = std::max(0.0, double(workNs));
-    schedule.WorkNs = schedule.WorkNs <= 0 ? work : 0.75 * schedule.WorkNs + 0.25 * work;
+    constexpr int count = FrameSchedule::RecentWorkCount;
+    schedule.RecentWorkNs[size_t(schedule.NextWorkSlot)] = std::max(0.0, double(workNs));
+    schedule.NextWorkSlot = (schedule.NextWorkSlot + 1) % count;
+    schedule.WorkSamples = std::min(schedule.WorkSamples + 1, count);
+    std::vector<double> sorted(schedule.RecentWorkNs.begin(),
+                               schedule.RecentWorkNs.begin() + schedule.WorkSamples);
+    std::sort(sorted.begin(), sorted.end());
+    // The lower middle: with few samples yet, the smaller guess fires less early.
+    schedule.WorkNs = sorted[size_t((schedule.WorkSamples - 1) / 2)];
 }
 
 void FrameShown(FrameSchedule& schedule, qint64 nowNs)

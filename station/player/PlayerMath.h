@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -35,6 +37,11 @@ struct FrameSchedule
     qint64 AnchorNs = 0; // clock time the counting started from
     qint64 Frames = 0;   // frames shown since the anchor
     double WorkNs = 0;   // what a tick takes from firing to its frame on screen, as learned
+    // The last ticks' work, WorkNs their median.
+    static constexpr int RecentWorkCount = 7;
+    std::array<double, RecentWorkCount> RecentWorkNs{};
+    int WorkSamples = 0;  // how many of them are held
+    int NextWorkSlot = 0; // where the next one goes
 };
 
 // Starts counting at nowNs; false (and nothing scheduled) without a valid period.
@@ -43,7 +50,9 @@ bool StartSchedule(FrameSchedule& schedule, double rate, double fps, qint64 nowN
 // rounded to the nearest millisecond; -1 when nothing is scheduled. The tick fires early by the work
 // it takes (at most half a period), so that its frame reaches the screen when it is due.
 int DelayToNextFrameMs(const FrameSchedule& schedule, qint64 nowNs);
-// Learns how long a tick took from firing to its frame shown.
+// Learns how long a tick took from firing to its frame shown: the median of the last few, so that
+// one tick held up (a page drawn, a machine that stood still) does not make the next ones fire early
+// and show their frames before they are due.
 void WorkTaken(FrameSchedule& schedule, qint64 workNs);
 // Counts a frame shown at nowNs. A frame more than one period behind its time restarts the counting
 // from it: a stall (a busy wait, a slow decode) stretches playback instead of being made up by a

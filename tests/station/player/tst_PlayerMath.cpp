@@ -22,6 +22,7 @@ private slots:
     void scheduleStretchesAfterAStall();
     void scheduleFiresEarlyByTheWork_data();
     void scheduleFiresEarlyByTheWork();
+    void oneSlowTickMovesNoLaterFrame();
     void scheduleWithoutRate();
     void frameSize_data();
     void frameSize();
@@ -208,6 +209,26 @@ void tst_PlayerMath::scheduleFiresEarlyByTheWork()
         now = shown;
     }
     QCOMPARE(schedule.Frames, qint64(100));
+}
+
+void tst_PlayerMath::oneSlowTickMovesNoLaterFrame()
+{
+    // A tick held up once (a page drawn, the machine standing still) is no reason to fire the
+    // following ones earlier: they would show their frames before they are due.
+    FrameSchedule schedule;
+    qint64 now = 0;
+    QVERIFY(StartSchedule(schedule, 0.25, 25.0, now));
+    for (int i = 0; i < 40; ++i)
+    {
+        const qint64 work = (i == 10 || i == 25) ? 60'000'000 : 5'000'000;
+        const qint64 fired = now + qint64(DelayToNextFrameMs(schedule, now)) * 1'000'000;
+        const qint64 due = FrameDueNs(schedule, schedule.Frames + 1);
+        FrameShown(schedule, fired);
+        WorkTaken(schedule, work);
+        if (i > 2 && i != 10 && i != 25)
+            QVERIFY2(qAbs((fired + work - due) / 1e6) <= 0.5, qPrintable(QString::number(i)));
+        now = fired + work;
+    }
 }
 
 void tst_PlayerMath::scheduleWithoutRate()
