@@ -1,4 +1,5 @@
 #include "StationBench.h"
+#include "StallMonitor.h"
 
 #include "MainWindow.h"
 
@@ -48,4 +49,13 @@ int ShownFrame(const MainWindow& window)
     return image.isNull() ? -1 : TestVideos::FrameNumberOf(image.constBits(), image.width(), image.height());
 }
 
+void PrintMachineStalls(const QString& name, const StallMonitor& monitor, qint64 fromNs, qint64 toNs)
+{
+    const std::vector<StallMonitor::Stall> stalls = monitor.StallsBetween(fromNs, toNs);
+    double worst = 0;
+    for (const StallMonitor::Stall& stall : stalls)
+        worst = std::max(worst, stall.LateMs());
+    Print(name + "_machine_stalls", double(stalls.size()));
+    Print(name + "_machine_worst_stall_ms", worst);
+}
 } // namespace StationBench

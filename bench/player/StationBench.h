@@ -5,6 +5,7 @@
 #include <vector>
 
 class MainWindow;
+class StallMonitor;
 
 // What the station's benchmarks share: their figure lines, percentiles, an event-processing wait
 // and the frame number the player shows.
@@ -21,4 +22,8 @@ void Wait(int ms);
 
 // The number of the test-video frame the player's picture shows, or -1.
 int ShownFrame(const MainWindow& window);
+
+// Prints how often the machine itself stood still between fromNs and toNs, and its longest stall
+// ("<name>_machine_stalls", "<name>_machine_worst_stall_ms").
+void PrintMachineStalls(const QString& name, const StallMonitor& monitor, qint64 fromNs, qint64 toNs);
 } // namespace StationBench

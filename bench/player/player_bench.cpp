@@ -22,6 +22,7 @@
 
 #include "MainWindow.h"
 #include "StallMonitor.h"
+#include "StationBench.h"
 #include "player/PlayerMath.h"
 #include "player/VidoraLibrary.h"
 
@@ -194,13 +195,7 @@ void PrintLateness(const QString& name, const std::vector<double>& times, const 
     Print(name + "_mean_interval_jitter_ms", jitterSum / n);
     Print(name + "_worst_interval_jitter_ms", jitterWorst);
     Print(name + "_intervals_over_two_periods", stalls);
-    const qint64 endNs = stamps.empty() ? startNs : stamps.back();
-    const std::vector<StallMonitor::Stall> machine = monitor.StallsBetween(startNs, endNs);
-    double machineWorst = 0;
-    for (const StallMonitor::Stall& stall : machine)
-        machineWorst = std::max(machineWorst, stall.LateMs());
-    Print(name + "_machine_stalls", double(machine.size()));
-    Print(name + "_machine_worst_stall_ms", machineWorst);
+    StationBench::PrintMachineStalls(name, monitor, startNs, stamps.empty() ? startNs : stamps.back());
 }
 
 // The reference for the player's pacing, measured in the same run: the player's own schedule kept

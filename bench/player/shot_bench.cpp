@@ -400,12 +400,7 @@ void Bench::Run(const Case& c)
         Print(name + "_pulse_to_paused_frame_p99_ms", Percentile(toFrame, 0.99));
         Print(name + "_paused_frame_missing", wrongFrame);
     }
-    const std::vector<StallMonitor::Stall> machine = Monitor.StallsBetween(caseStartNs, caseEndNs);
-    double machineWorst = 0;
-    for (const StallMonitor::Stall& stall : machine)
-        machineWorst = std::max(machineWorst, stall.LateMs());
-    Print(name + "_machine_stalls", double(machine.size()));
-    Print(name + "_machine_worst_stall_ms", machineWorst);
+    StationBench::PrintMachineStalls(name, Monitor, caseStartNs, caseEndNs);
     Print(name + "_shots_machine_stalled", hitStalled);
     Print(name + "_pulse_to_hit_machine_running_median_ms", Percentile(toHitRunning, 0.5));
     Print(name + "_pulse_to_hit_machine_running_p99_ms", Percentile(toHitRunning, 0.99));
