@@ -9,7 +9,9 @@
 // Binding of the station's outside libraries by name. A binding class lists
 // its function pointers with their exported names in ForEachFunction; every
 // one is resolved, and a single missing export makes the whole library count
-// as not found, so no caller can ever reach a null pointer.
+// as not found, so no caller can ever reach a null pointer. Functions a later
+// library added are listed in ForEachOptionalFunction: resolved where the
+// library has them, null (and to be checked by the caller) where it has not.
 namespace LibraryBinding
 {
 // Loads baseName from dir (empty: the program's own folder), else from the
@@ -19,6 +21,7 @@ std::unique_ptr<QLibrary> Open(const char* baseName, const QString& dir, QString
 template <class Binding> void ClearAll(Binding& binding)
 {
     binding.ForEachFunction([](auto& pointer, const char*) { pointer = nullptr; });
+    binding.ForEachOptionalFunction([](auto& pointer, const char*) { pointer = nullptr; });
 }
 
 template <class Binding> bool AllSet(Binding& binding)
@@ -59,6 +62,9 @@ std::unique_ptr<QLibrary> Load(Binding& binding, const char* baseName, const QSt
         library->unload();
         return nullptr;
     }
+    binding.ForEachOptionalFunction(
+        [&](auto& pointer, const char* name)
+        { pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(library->resolve(name)); });
     return library;
 }
 } // namespace LibraryBinding

@@ -2,8 +2,6 @@
 
 #include "LibraryBinding.h"
 
-#include <QLibrary>
-
 namespace
 {
 const char* const BaseName = "Revar";
@@ -48,14 +46,15 @@ template <class Visit> void RevarLibrary::ForEachFunction(Visit&& visit)
     visit(CamGetDetectedLinePointY, "CamGetDetectedLinePointY");
 }
 
+template <class Visit> void RevarLibrary::ForEachOptionalFunction(Visit&& visit)
+{
+    visit(CamSetShotCallback, "CamSetShotCallback");
+}
+
 bool RevarLibrary::Load(const QString& dir)
 {
-    CamSetShotCallback = nullptr;
     Library = LibraryBinding::Load(*this, BaseName, dir, &Error);
-    if (!Library)
-        return false;
-    CamSetShotCallback = reinterpret_cast<CamSetShotCallbackFn>(Library->resolve("CamSetShotCallback"));
-    return true;
+    return Library != nullptr;
 }
 
 bool RevarLibrary::IsComplete() const

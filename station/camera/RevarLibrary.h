@@ -67,6 +67,7 @@ public:
 
     // Every function pointer with its exported name, for the binding code.
     template <class Visit> void ForEachFunction(Visit&& visit);
+    template <class Visit> void ForEachOptionalFunction(Visit&& visit);
 
     CamGetDLLVersionFn CamGetDLLVersion = nullptr;
     CamSetVerboseFn CamSetVerbose = nullptr;

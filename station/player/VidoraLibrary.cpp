@@ -23,12 +23,14 @@ template <class Visit> void VidoraLibrary::ForEachFunction(Visit&& visit)
     visit(MediaGetDLLVersion, "MediaGetDLLVersion");
 }
 
+template <class Visit> void VidoraLibrary::ForEachOptionalFunction(Visit&& visit)
+{
+    visit(MediaFillRGB32Scaled, "MediaFillRGB32Scaled");
+}
+
 bool VidoraLibrary::Load(const QString& dir)
 {
     Library = LibraryBinding::Load(*this, BaseName, dir, &Error);
-    MediaFillRGB32Scaled =
-        Library ? reinterpret_cast<MediaFillRGB32ScaledFn>(Library->resolve("MediaFillRGB32Scaled"))
-                : nullptr;
     return Library != nullptr;
 }
 

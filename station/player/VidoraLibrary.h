@@ -49,6 +49,7 @@ public:
 
     // Every function pointer with its exported name, for the binding code.
     template <class Visit> void ForEachFunction(Visit&& visit);
+    template <class Visit> void ForEachOptionalFunction(Visit&& visit);
 
     MediaCaptureGetFn MediaCaptureGet = nullptr;
     MediaCaptureSetFn MediaCaptureSet = nullptr;
