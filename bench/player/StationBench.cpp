@@ -7,12 +7,14 @@
 #include "TestVideos.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace StationBench
 {
@@ -35,10 +37,17 @@ double Percentile(std::vector<double> values, double p)
 
 void Wait(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Asleep between events, as the station's own loop is: a loop that polls keeps a core busy and
+    // so gets the GUI thread preempted more than the station's would be.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double LoadAverage()
+{
+    double load[1] = {-1};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 int ShownFrame(const MainWindow& window)

@@ -17,8 +17,11 @@ void Print(const QString& name, double value);
 // The value below which a share p (0 to 1) of the values lies; 0 without values.
 double Percentile(std::vector<double> values, double p);
 
-// Processes events for ms milliseconds.
+// Processes events for ms milliseconds, asleep between them.
 void Wait(int ms);
+
+// The load average of the last minute, -1 when unknown.
+double LoadAverage();
 
 // The number of the test-video frame the player's picture shows, or -1.
 int ShownFrame(const MainWindow& window);

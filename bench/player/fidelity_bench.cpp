@@ -54,6 +54,7 @@
 
 namespace
 {
+using StationBench::LoadAverage;
 using StationBench::Percentile;
 using StationBench::Print;
 using StationBench::ShownFrame;
@@ -239,14 +240,6 @@ bool WriteScenario(const QString& path, const std::vector<Pulse>& pulses)
     for (const Pulse& p : pulses)
         out << p.TimeMs << ' ' << p.Point.x() << ' ' << p.Point.y() << ' ' << p.DurationMs << '\n';
     return true;
-}
-
-double LoadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.readLine().split(' ').value(0).toDouble();
 }
 
 void Measure(const QString& name, MainWindow& window, const Revar& revar, const QString& scenarioPath,

@@ -51,6 +51,12 @@
 
 namespace
 {
+using StationBench::LoadAverage;
+using StationBench::Percentile;
+using StationBench::Print;
+using StationBench::ShownFrame;
+using StationBench::Wait;
+
 double ThreadCpuMs()
 {
     timespec t{};
@@ -95,44 +101,6 @@ public:
 private:
     int depth = 0;
 };
-
-void Print(const QString& name, double value)
-{
-    std::printf("%s %.2f\n", qPrintable(name), value);
-    std::fflush(stdout);
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-int ShownFrame(MainWindow& window)
-{
-    // One row through the middle is all the frame number needs, and cheap to read on every tick.
-    const QPixmap& shown = window.findChild<ImageLabel*>("labelImageViewer")->SourcePixmap;
-    const QImage image =
-        shown.copy(0, shown.height() / 2, shown.width(), 1).toImage().convertToFormat(QImage::Format_RGB888);
-    return image.isNull() ? -1 : TestVideos::FrameNumberOf(image.constBits(), image.width(), image.height());
-}
-
-// Waits as the station's event loop does, asleep between events: a loop that polls keeps a core
-// busy and so gets the GUI thread preempted more than the station's would be.
-void Wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double LoadAverage()
-{
-    double load[1] = {-1};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
 
 // Lateness figures of one run: `times` are the frames' times in ms from the start, `stamps` the same
 // moments on the stall monitor's clock. Lateness is taken against the ideal schedule of the first
@@ -358,13 +326,13 @@ void TickCost(MainWindow& window, VidoraLibrary& vidora, const QString& clip)
         layout.push_back(part.nsecsElapsed() / 1e6);
         tick.push_back(clock.nsecsElapsed() / 1e6);
     }
-    Print("tick_1080p_median_ms", Median(tick));
-    Print("tick_1080p_show_and_paint_median_ms", Median(fillAndShow));
-    Print("tick_1080p_layout_median_ms", Median(layout));
-    Print("decode_only_1080p_median_ms", Median(decodeOnly));
-    Print("fill_rgb_1080p_into_label_median_ms", Median(fillOnly));
+    Print("tick_1080p_median_ms", Percentile(tick, 0.5));
+    Print("tick_1080p_show_and_paint_median_ms", Percentile(fillAndShow, 0.5));
+    Print("tick_1080p_layout_median_ms", Percentile(layout, 0.5));
+    Print("decode_only_1080p_median_ms", Percentile(decodeOnly, 0.5));
+    Print("fill_rgb_1080p_into_label_median_ms", Percentile(fillOnly, 0.5));
     Print("fill_is_32_bit", vidora.MediaFillRGB32Scaled ? 1 : 0);
-    Print("to_pixmap_median_ms", Median(toPixmap));
+    Print("to_pixmap_median_ms", Percentile(toPixmap, 0.5));
     Print("label_width", label->SourcePixmap.width());
     Print("label_height", label->SourcePixmap.height());
 }
@@ -417,9 +385,9 @@ void VlcTimeLag(MainWindow& window, const QString& clip)
         return v.empty() ? 0.0 : sum / v.size();
     };
     Print("vlc_samples", double(reported.size()));
-    Print("vlc_reported_time_behind_picture_median_ms", Median(reported));
+    Print("vlc_reported_time_behind_picture_median_ms", Percentile(reported, 0.5));
     Print("vlc_reported_time_error_mean_abs_ms", meanAbs(reported));
-    Print("vlc_estimate_behind_picture_median_ms", Median(estimated));
+    Print("vlc_estimate_behind_picture_median_ms", Percentile(estimated, 0.5));
     Print("vlc_estimate_error_mean_abs_ms", meanAbs(estimated));
     window.findChild<QRadioButton*>("radioButtonUseOpenCV")->setChecked(true);
 }
