@@ -75,9 +75,8 @@ void MainWindow::OpenCVPlayTick()
         VideoAtEnd();
         return;
     }
-    PlayerMath::FrameShown(DecoderSchedule, fired);
     DecoderShowFrame();
-    PlayerMath::WorkTaken(DecoderSchedule, DecoderClock.nsecsElapsed() - fired);
+    PlayerMath::TickDone(DecoderSchedule, fired, DecoderClock.nsecsElapsed());
     DecoderUpdatePosition();
     emit DecoderFrameShown();
     // Showing the frame may have run other slots (a pause, a page change) that stopped playing.

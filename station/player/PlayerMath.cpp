@@ -110,6 +110,12 @@ void FrameShown(FrameSchedule& schedule, qint64 nowNs)
     }
 }
 
+void TickDone(FrameSchedule& schedule, qint64 firedNs, qint64 shownNs)
+{
+    WorkTaken(schedule, shownNs - firedNs);
+    FrameShown(schedule, shownNs);
+}
+
 QSize DecoderFrameSize(double width, double height)
 {
     if (!(width >= 1) || !(height >= 1) || !std::isfinite(width) || !std::isfinite(height))

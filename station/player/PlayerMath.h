@@ -58,6 +58,10 @@ void WorkTaken(FrameSchedule& schedule, qint64 workNs);
 // from it: a stall (a busy wait, a slow decode) stretches playback instead of being made up by a
 // burst of frames.
 void FrameShown(FrameSchedule& schedule, qint64 nowNs);
+// One tick done: fired at firedNs, its frame handed to the screen at shownNs. The frame counts as
+// shown when it reached the screen, so a tick held up during its work (the machine stood still)
+// starts the schedule afresh from there rather than showing the next frames back to back.
+void TickDone(FrameSchedule& schedule, qint64 firedNs, qint64 shownNs);
 // When frame n of the schedule is due.
 qint64 FrameDueNs(const FrameSchedule& schedule, qint64 n);
 

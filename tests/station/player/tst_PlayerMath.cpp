@@ -20,6 +20,7 @@ private slots:
     void scheduleAveragesTheExactRate_data();
     void scheduleAveragesTheExactRate();
     void scheduleStretchesAfterAStall();
+    void tickHeldUpDuringItsWorkRestarts();
     void scheduleFiresEarlyByTheWork_data();
     void scheduleFiresEarlyByTheWork();
     void oneSlowTickMovesNoLaterFrame();
@@ -174,6 +175,27 @@ void tst_PlayerMath::scheduleStretchesAfterAStall()
     now += 45'000'000;
     FrameShown(schedule, now);
     QCOMPARE(DelayToNextFrameMs(schedule, now), 35);
+}
+
+void tst_PlayerMath::tickHeldUpDuringItsWorkRestarts()
+{
+    // The tick fired on time, but its frame reached the screen 100 ms later: the next frame follows
+    // one period after it, not at once (a burst of frames to catch up).
+    FrameSchedule schedule;
+    qint64 now = 0;
+    QVERIFY(StartSchedule(schedule, 1.0, 25.0, now));
+    const qint64 fired = now + qint64(DelayToNextFrameMs(schedule, now)) * 1'000'000;
+    QCOMPARE(fired, qint64(40'000'000));
+    now = fired + 100'000'000;
+    TickDone(schedule, fired, now);
+    QCOMPARE(schedule.Frames, qint64(0));
+    // Fires early by at most half a period of the learned work.
+    QCOMPARE(DelayToNextFrameMs(schedule, now), 20);
+
+    // A short tick on time keeps counting.
+    now += 20'000'000;
+    TickDone(schedule, now, now + 5'000'000);
+    QCOMPARE(schedule.Frames, qint64(1));
 }
 
 void tst_PlayerMath::scheduleFiresEarlyByTheWork_data()
