@@ -3,20 +3,27 @@
 #include <algorithm>
 #include <chrono>
 
+#include <pthread.h>
+#include <sched.h>
+
 double StallMonitor::Stall::LateMs() const
 {
     return (EndNs - StartNs) / 1e6;
 }
 
 StallMonitor::StallMonitor(double thresholdMs, double sleepMs)
-    : ThresholdNs(qint64(thresholdMs * 1e6)), SleepNs(qint64(sleepMs * 1e6)), Thread([this] { Run(); })
+    : ThresholdNs(qint64(thresholdMs * 1e6)), SleepNs(qint64(sleepMs * 1e6))
 {
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    for (int core = 0; core < cores; ++core)
+        Threads.emplace_back([this, core] { Run(core); });
 }
 
 StallMonitor::~StallMonitor()
 {
     Stopping = true;
-    Thread.join();
+    for (std::thread& thread : Threads)
+        thread.join();
 }
 
 qint64 StallMonitor::NowNs()
@@ -26,8 +33,13 @@ qint64 StallMonitor::NowNs()
         .count();
 }
 
-void StallMonitor::Run()
+void StallMonitor::Run(int core)
 {
+    // Unpinned (where the core cannot be chosen) it still sees stalls of the whole machine.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
     while (!Stopping)
     {
         const qint64 start = NowNs();
@@ -37,7 +49,7 @@ void StallMonitor::Run()
         std::lock_guard<std::mutex> guard(Lock);
         Sleeps.emplace_back(start, float(late / 1e6));
         if (late > ThresholdNs)
-            Stalls.push_back({start, end});
+            Stalls.push_back({start, end, core});
     }
 }
 

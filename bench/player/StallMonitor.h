@@ -14,6 +14,9 @@
 // same time can so be told apart: late because the machine stood still, or late by the station's own
 // work.
 //
+// One such thread runs pinned to each core: the host may also stop a single core of the guest, and
+// a thread on the other core would not see it.
+//
 // Times are nanoseconds on the monotonic clock, as NowNs() reads it.
 class StallMonitor
 {
@@ -22,6 +25,7 @@ public:
     {
         qint64 StartNs = 0; // when the sleep began
         qint64 EndNs = 0;   // when the thread ran again
+        int Core = -1;      // the core whose thread saw it
         double LateMs() const;
     };
 
@@ -39,7 +43,7 @@ public:
     std::vector<double> LatenessBetween(qint64 fromNs, qint64 toNs) const;
 
 private:
-    void Run();
+    void Run(int core);
 
     const qint64 ThresholdNs;
     const qint64 SleepNs;
@@ -48,5 +52,5 @@ private:
     std::vector<Stall> Stalls;
     // Start time and lateness of every sleep.
     std::vector<std::pair<qint64, float>> Sleeps;
-    std::thread Thread;
+    std::vector<std::thread> Threads;
 };

@@ -62,9 +62,20 @@ void PrintMachineStalls(const QString& name, const StallMonitor& monitor, qint64
 {
     const std::vector<StallMonitor::Stall> stalls = monitor.StallsBetween(fromNs, toNs);
     double worst = 0;
+    int singleCore = 0;
     for (const StallMonitor::Stall& stall : stalls)
+    {
         worst = std::max(worst, stall.LateMs());
+        const bool otherCoreToo = std::any_of(stalls.begin(), stalls.end(),
+                                              [&](const StallMonitor::Stall& other) {
+                                                  return other.Core != stall.Core &&
+                                                         other.EndNs > stall.StartNs &&
+                                                         other.StartNs < stall.EndNs;
+                                              });
+        singleCore += otherCoreToo ? 0 : 1;
+    }
     Print(name + "_machine_stalls", double(stalls.size()));
+    Print(name + "_machine_stalls_of_one_core", singleCore);
     Print(name + "_machine_worst_stall_ms", worst);
 }
 } // namespace StationBench

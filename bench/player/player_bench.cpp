@@ -90,6 +90,11 @@ public:
         const bool result = QApplication::notify(receiver, event);
         const double wallMs = wall.nsecsElapsed() / 1e6;
         --depth;
+        if (type == QEvent::Resize && name == QLatin1String("labelImageViewer"))
+        {
+            const QSize size = static_cast<QWidget*>(receiver)->size();
+            std::printf("trace picture label resized to %dx%d\n", size.width(), size.height());
+        }
         if (wallMs > TraceMs)
         {
             std::printf("trace slow_event type %d receiver %s \"%s\" interval %d: wall %.1f ms cpu %.1f ms\n",
@@ -216,6 +221,7 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
     std::vector<int> shown;
     QElapsedTimer clock;
     const double periodMs = 1000.0 / (rate * 25.0);
+    qint64 startNs = 0;
     QEventLoop loop;
     QObject::connect(&window, &MainWindow::DecoderFrameShown, &loop,
                      [&]
@@ -224,8 +230,15 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
                          stamps.push_back(StallMonitor::NowNs());
                          shown.push_back(ShownFrame(window));
                          if (trace)
-                             std::printf("trace frame %d late %.1f ms\n", int(times.size()),
+                         {
+                             std::printf("trace frame %d late %.1f ms", int(times.size()),
                                          times.back() - times.size() * periodMs);
+                             const qint64 from = stamps.size() < 2 ? startNs : stamps[stamps.size() - 2];
+                             for (const StallMonitor::Stall& stall :
+                                  monitor.StallsBetween(from, stamps.back()))
+                                 std::printf(" (core %d stalled %.1f ms)", stall.Core, stall.LateMs());
+                             std::printf("\n");
+                         }
                          if (int(times.size()) >= frames)
                          {
                              window.PauseNow();
@@ -234,7 +247,7 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
                      });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     const double loadBefore = LoadAverage();
-    const qint64 startNs = StallMonitor::NowNs();
+    startNs = StallMonitor::NowNs();
     clock.start();
     window.PlayPause();
     loop.exec();
