@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace StationBench
 {
@@ -48,6 +49,13 @@ double LoadAverage()
 {
     double load[1] = {-1};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 int ShownFrame(const MainWindow& window)

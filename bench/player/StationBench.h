@@ -23,10 +23,13 @@ void Wait(int ms);
 // The load average of the last minute, -1 when unknown.
 double LoadAverage();
 
+// The calling thread's own processor time in ms: beside a wall-clock time, the rest was waiting.
+double ThreadCpuMs();
+
 // The number of the test-video frame the player's picture shows, or -1.
 int ShownFrame(const MainWindow& window);
 
 // Prints how often the machine itself stood still between fromNs and toNs, and its longest stall
-// ("<name>_machine_stalls", "<name>_machine_worst_stall_ms").
+// ("<name>_machine_stalls", "<name>_machine_stalls_of_one_core", "<name>_machine_worst_stall_ms").
 void PrintMachineStalls(const QString& name, const StallMonitor& monitor, qint64 fromNs, qint64 toNs);
 } // namespace StationBench

@@ -46,7 +46,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -55,14 +54,8 @@ using StationBench::LoadAverage;
 using StationBench::Percentile;
 using StationBench::Print;
 using StationBench::ShownFrame;
+using StationBench::ThreadCpuMs;
 using StationBench::Wait;
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 // Times every event the GUI thread delivers; with tracing on, prints those that held the thread
 // longer than TraceMs (wall and the thread's own CPU time: the difference is waiting or preemption).

@@ -62,6 +62,7 @@ namespace
 {
 using StationBench::Percentile;
 using StationBench::Print;
+using StationBench::ThreadCpuMs;
 using StationBench::Wait;
 
 constexpr int PulseSpacingMs = 320;
@@ -95,6 +96,7 @@ public:
     {
         double StartMs;
         double EndMs;
+        double CpuMs; // the GUI thread's own processor time meanwhile: the rest was waiting
         QString What;
     };
     bool Trace = false;
@@ -108,6 +110,7 @@ public:
             TurnStartMs = SimulatorClock();
         QString what;
         double startMs = 0;
+        double startCpuMs = 0;
         if (outermost && Trace)
         {
             // The receiver may be gone after the delivery (a deleteLater).
@@ -119,6 +122,16 @@ public:
                             parent ? QLatin1String(parent->metaObject()->className()) : QLatin1String("-"))
                        .arg(timer ? timer->interval() : -1);
             startMs = SimulatorClock();
+            startCpuMs = ThreadCpuMs();
+        }
+        if (Trace && event->type() == QEvent::Resize &&
+            receiver->objectName() == QLatin1String("labelImageViewer"))
+        {
+            const QSize size = static_cast<QWidget*>(receiver)->size();
+            const double now = SimulatorClock ? SimulatorClock() : 0;
+            SlowEvents.push_back(
+                {now, now, 0,
+                 QStringLiteral("picture label resized to %1x%2").arg(size.width()).arg(size.height())});
         }
         ++Depth;
         const bool done = QApplication::notify(receiver, event);
@@ -127,7 +140,7 @@ public:
         {
             const double endMs = SimulatorClock();
             if (endMs - startMs > SlowMs)
-                SlowEvents.push_back({startMs, endMs, what});
+                SlowEvents.push_back({startMs, endMs, ThreadCpuMs() - startCpuMs, what});
         }
         return done;
     }
@@ -293,7 +306,7 @@ void Bench::Run(const Case& c)
     running.start();
     while (int(Listed.size()) < ShotsPerCase + 2 && running.elapsed() < 3 * ShotsPerCase * PulseSpacingMs * 2)
     {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Wait(5);
         const double now = SimulatorClock();
         const double sincePulse = std::fmod(now - FirstPulseMs, PulseSpacingMs);
         if (vidora.MediaCaptureGet(VidoraLibrary::PropPosFrames) > clip.Frames - 100 && sincePulse > 150 &&
@@ -303,7 +316,7 @@ void Bench::Run(const Case& c)
             Window.PlayPause();
             if (App.Trace)
                 App.SlowEvents.push_back(
-                    {now, SimulatorClock(), QStringLiteral("the bench restarts the clip")});
+                    {now, SimulatorClock(), 0, QStringLiteral("the bench restarts the clip")});
         }
     }
     Wait(300); // the last paints
@@ -335,9 +348,10 @@ void Bench::Run(const Case& c)
             std::printf("trace %s shot at %.1f ms: hit %.1f ms later, its tick %.1f ms after the pulse\n",
                         c.Name, pulse->StartMs, toHit.back(), m.TurnStartMs - pulse->StartMs);
             for (const BenchApplication::SlowEvent& e : App.SlowEvents)
-                if (e.EndMs > pulse->StartMs && e.StartMs < m.ListedMs)
-                    std::printf("trace   %.1f..%.1f ms (%.1f ms): %s\n", e.StartMs - pulse->StartMs,
-                                e.EndMs - pulse->StartMs, e.EndMs - e.StartMs, qPrintable(e.What));
+                if (e.EndMs >= pulse->StartMs && e.StartMs <= m.ListedMs)
+                    std::printf("trace   %.1f..%.1f ms (%.1f ms, processor %.1f ms): %s\n",
+                                e.StartMs - pulse->StartMs, e.EndMs - pulse->StartMs, e.EndMs - e.StartMs,
+                                e.CpuMs, qPrintable(e.What));
         }
         hitStalled += stalled ? 1 : 0;
         if (!stalled)
