@@ -9,10 +9,11 @@
 // load average is printed beside the figures: on a busy machine the GUI thread waits for a core.
 //
 // References from the same run: before each rate, the player's schedule is kept by a bare timer that
-// does nothing else ("reference_bare_timer_..."), and throughout, a thread that sleeps 2 ms over and
-// over notes when the machine itself stood still for more than 8 ms ("..._machine_stalls"; a virtual
-// machine on a busy host stops its whole guest now and then). Frames more than 10 ms late are
-// counted with how many of them fell into such a stall.
+// does nothing else ("reference_bare_timer_...") but write a frame's worth of memory on each tick (how
+// long that fixed job takes shows whether the machine ran at an even pace between stalls), and throughout, a
+// thread that sleeps 2 ms over and over notes when the machine itself stood still for more than 8 ms
+// ("..._machine_stalls"; a virtual machine on a busy host stops its whole guest now and then). Frames more
+// than 10 ms late are counted with how many of them fell into such a stall.
 //
 // The schedule's arithmetic alone is shown at 25, 29.97 and 60 fps over ten minutes against the
 // whole-millisecond interval.
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -172,6 +174,11 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
     QElapsedTimer clock;
     std::vector<double> times;
     std::vector<qint64> stamps;
+    // The same fixed job on every tick: writing a frame's worth of memory, the bulk of a tick's own
+    // work. Its spread shows how steady the machine runs between stalls.
+    std::vector<unsigned char> frameSized(size_t(1566) * 880 * 4);
+    std::vector<double> workMs;
+    std::vector<double> workRunningMs; // those during which the machine did not stall
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -183,6 +190,12 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
                          PlayerMath::FrameShown(schedule, fired);
                          times.push_back(fired / 1e6);
                          stamps.push_back(StallMonitor::NowNs());
+                         const qint64 workStart = StallMonitor::NowNs();
+                         std::memset(frameSized.data(), int(times.size() & 0xff), frameSized.size());
+                         const qint64 workEnd = StallMonitor::NowNs();
+                         workMs.push_back((workEnd - workStart) / 1e6);
+                         if (!monitor.StalledBetween(workStart, workEnd))
+                             workRunningMs.push_back(workMs.back());
                          if (int(times.size()) >= frames)
                              loop.quit();
                          else
@@ -194,8 +207,11 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
     PlayerMath::StartSchedule(schedule, rate, 25.0, 0);
     timer.start(qMax(0, PlayerMath::DelayToNextFrameMs(schedule, clock.nsecsElapsed())));
     loop.exec();
-    PrintLateness(QStringLiteral("reference_bare_timer_rate_%1").arg(rate, 0, 'f', 2), times, stamps, startNs,
-                  1000.0 / (rate * 25.0), monitor);
+    const QString name = QStringLiteral("reference_bare_timer_rate_%1").arg(rate, 0, 'f', 2);
+    PrintLateness(name, times, stamps, startNs, 1000.0 / (rate * 25.0), monitor);
+    Print(name + "_fixed_5mb_write_median_ms", Percentile(workMs, 0.5));
+    Print(name + "_fixed_5mb_write_worst_ms", Percentile(workMs, 1.0));
+    Print(name + "_fixed_5mb_write_machine_running_worst_ms", Percentile(workRunningMs, 1.0));
 }
 
 // Plays `frames` frames at the slider value and prints the lateness figures, the frames dropped or
@@ -216,28 +232,32 @@ void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames
     const double periodMs = 1000.0 / (rate * 25.0);
     qint64 startNs = 0;
     QEventLoop loop;
-    QObject::connect(&window, &MainWindow::DecoderFrameShown, &loop,
-                     [&]
-                     {
-                         times.push_back(clock.nsecsElapsed() / 1e6);
-                         stamps.push_back(StallMonitor::NowNs());
-                         shown.push_back(ShownFrame(window));
-                         if (trace)
-                         {
-                             std::printf("trace frame %d late %.1f ms", int(times.size()),
-                                         times.back() - times.size() * periodMs);
-                             const qint64 from = stamps.size() < 2 ? startNs : stamps[stamps.size() - 2];
-                             for (const StallMonitor::Stall& stall :
-                                  monitor.StallsBetween(from, stamps.back()))
-                                 std::printf(" (core %d stalled %.1f ms)", stall.Core, stall.LateMs());
-                             std::printf("\n");
-                         }
-                         if (int(times.size()) >= frames)
-                         {
-                             window.PauseNow();
-                             loop.quit();
-                         }
-                     });
+    QObject::connect(
+        &window, &MainWindow::DecoderFrameShown, &loop,
+        [&]
+        {
+            times.push_back(clock.nsecsElapsed() / 1e6);
+            stamps.push_back(StallMonitor::NowNs());
+            shown.push_back(ShownFrame(window));
+            if (trace)
+            {
+                std::printf("trace frame %d late %.1f ms", int(times.size()),
+                            times.back() - times.size() * periodMs);
+                const qint64 from = stamps.size() < 2 ? startNs : stamps[stamps.size() - 2];
+                for (const StallMonitor::Stall& stall : monitor.StallsBetween(from, stamps.back()))
+                    std::printf(" (core %d stalled %.1f ms)", stall.Core, stall.LateMs());
+                const std::vector<double> sleeps = monitor.LatenessBetween(from, stamps.back());
+                if (!sleeps.empty())
+                    std::printf(" (monitor's sleeps late by up to %.1f ms, median %.2f)",
+                                *std::max_element(sleeps.begin(), sleeps.end()), Percentile(sleeps, 0.5));
+                std::printf("\n");
+            }
+            if (int(times.size()) >= frames)
+            {
+                window.PauseNow();
+                loop.quit();
+            }
+        });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     const double loadBefore = LoadAverage();
     startNs = StallMonitor::NowNs();

@@ -2,11 +2,11 @@
 
 #include "RevarLibrary.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QScopeGuard>
-#include <QTime>
 
 #include <algorithm>
 
@@ -16,7 +16,9 @@ const char* const NoCameraPicture = ":/Gui/Img/NoCam.png";
 
 int WallClockSecond()
 {
-    return QTime::currentTime().second();
+    // The second of the minute, read without the local time zone: looking that up (every camera
+    // tick) cost the GUI thread more than reading the frames.
+    return int((QDateTime::currentMSecsSinceEpoch() / 1000) % 60);
 }
 
 QPixmap BlankFrame()
