@@ -15,6 +15,12 @@ public:
     // In percent, 0 to 200: the volume last set, else libVLC's own.
     int volume() const;
 
+    // The sound track libVLC plays, -1 for none.
+    int track() const;
+    // Plays the media's first sound track unless one plays already (a media opened without its
+    // sound); false when it has none.
+    bool selectFirstTrack();
+
 public slots:
     void setVolume(int volume);
 

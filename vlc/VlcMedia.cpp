@@ -31,6 +31,12 @@ VlcMedia::~VlcMedia()
         libvlc_media_release(m_media);
 }
 
+void VlcMedia::addOption(const QString& option)
+{
+    if (m_media)
+        libvlc_media_add_option(m_media, option.toUtf8().constData());
+}
+
 libvlc_media_t* VlcMedia::core() const
 {
     return m_media;

@@ -17,6 +17,9 @@ public:
 
     libvlc_media_t* core() const;
     QString currentLocation() const;
+    // An option for this media's playback, as on libVLC's command line with a leading colon
+    // (":no-audio"); set before the media is opened.
+    void addOption(const QString& option);
 
 private:
     libvlc_media_t* m_media = nullptr;

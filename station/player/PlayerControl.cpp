@@ -9,6 +9,7 @@
 #include "player/MediaKinds.h"
 
 #include "SlideshowPlayer.h"
+#include "VlcAudio.h"
 #include "VlcMediaPlayer.h"
 
 #include <QBitmap>
@@ -243,7 +244,10 @@ void MainWindow::PlayPause()
             if (DecoderSelected())
                 DecoderPlay();
             else if (Player)
+            {
+                Player->audio()->selectFirstTrack();
                 Player->play();
+            }
         }
         else if (IsSlideshowFile(CurrentMedia))
         {

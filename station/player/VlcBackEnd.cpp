@@ -44,6 +44,9 @@ void MainWindow::VlcOpen(const QString& path)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     VlcMedia* previous = Media;
     Media = new VlcMedia(path, true, Instance);
+    // Opening plays the media until its first picture shows: its sound would be heard for a moment
+    // in front of the class. It opens without sound and gets its sound track on the first play.
+    Media->addOption(QStringLiteral(":no-audio"));
     Player->open(Media);
     // The player holds no other reference to the media it played before.
     delete previous;

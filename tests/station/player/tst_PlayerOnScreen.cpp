@@ -1,8 +1,9 @@
 // What needs a real X server: the VLC back end (a video opens paused with its picture, plays,
 // pauses, seeks by the arrow keys and reports its end, after which the player stops and reopens
-// it with its opening picture on screen, filling the picture area; a camera shot's hit takes VLC's time
-// shifted by the flight and the camera delay, and real clicks on VLC's own video window are shots) and the
-// screen grab that freezes a stopped slideshow's last picture.
+// it with its opening picture on screen, filling the picture area; a video opens without its sound,
+// which comes with the first play, so the class hears no burst as it opens; a camera shot's hit takes VLC's
+// time shifted by the flight and the camera delay, and real clicks on VLC's own video window are shots) and
+// the screen grab that freezes a stopped slideshow's last picture.
 
 #include "MainWindow.h"
 #include "player/Hit.h"
@@ -10,6 +11,7 @@
 #include "ImageLabel.h"
 
 #include "TestVideos.h"
+#include "VlcAudio.h"
 #include "VlcMediaPlayer.h"
 #include "VlcState.h"
 
@@ -36,6 +38,7 @@ private slots:
     void opensPausedOnTheVideoWidget();
     void playsPausesAndSeeks();
     void endStopsAndReopens();
+    void opensSilentAndSoundsOnPlay();
     void cameraShotTakesTheShiftedVlcTime_data();
     void cameraShotTakesTheShiftedVlcTime();
     void clicksOnTheVlcWindowAreShots();
@@ -53,6 +56,7 @@ private:
     QString Clip;
     // Yellow for its first 10 frames, blue after: the start is told from the end and from black.
     QString YellowStartClip;
+    QString ToneClip; // with a sound track
     std::unique_ptr<MainWindow> Window;
 };
 
@@ -69,6 +73,12 @@ void tst_PlayerOnScreen::initTestCase()
                                     "color=c=yellow:s=320x240:r=25:d=2,format=yuv420p,"
                                     "drawbox=c=blue:t=fill:enable='gte(n,10)'",
                                     "-c:v", "libx264", "-g", "25", YellowStartClip},
+                                   &error),
+             qPrintable(error));
+    ToneClip = Dir.filePath(QStringLiteral("tone.mp4"));
+    QVERIFY2(TestVideos::RunFfmpeg({"-f", "lavfi", "-i", "color=c=yellow:s=320x240:r=25:d=3", "-f", "lavfi",
+                                    "-i", "sine=frequency=1000:duration=3", "-c:v", "libx264", "-pix_fmt",
+                                    "yuv420p", "-c:a", "aac", "-shortest", ToneClip},
                                    &error),
              qPrintable(error));
 }
@@ -173,6 +183,30 @@ void tst_PlayerOnScreen::endStopsAndReopens()
     QString why;
     QTRY_VERIFY2_WITH_TIMEOUT(ShowsOpening(Window->GrabPicture().toImage(), &why), qPrintable(why), 15000);
     QCOMPARE(player->state(), Vlc::Paused);
+}
+
+void tst_PlayerOnScreen::opensSilentAndSoundsOnPlay()
+{
+    // Opening plays the media up to its first picture: without its sound track, nothing is heard.
+    VlcMediaPlayer* player = Window->VlcPlayer();
+    if (!Open(ToneClip))
+        QSKIP("VLC did not open the clip within its budget on this machine");
+    QCOMPARE(player->audio()->track(), -1);
+    Window->PlayPause();
+    QTRY_COMPARE(player->state(), Vlc::Playing);
+    QVERIFY(player->audio()->track() >= 0);
+    Window->PlayPause();
+    QTRY_COMPARE(player->state(), Vlc::Paused);
+
+    // Stopped, it opens again silent; a video without sound plays all the same.
+    Window->Stop();
+    QTRY_COMPARE(player->state(), Vlc::Paused);
+    QCOMPARE(player->audio()->track(), -1);
+    QVERIFY(Open(Clip));
+    Window->PlayPause();
+    QTRY_COMPARE(player->state(), Vlc::Playing);
+    QTRY_VERIFY(player->time() > 200);
+    QCOMPARE(player->audio()->track(), -1);
 }
 
 void tst_PlayerOnScreen::PlayUntil(qint64 ms)
