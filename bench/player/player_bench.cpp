@@ -9,8 +9,9 @@
 // load average is printed beside the figures: on a busy machine the GUI thread waits for a core.
 //
 // References from the same run: before each rate, the player's schedule is kept by a bare timer that
-// does nothing else ("reference_bare_timer_...") but write a frame's worth of memory on each tick (how
-// long that fixed job takes shows whether the machine ran at an even pace between stalls), and throughout, a
+// does nothing else ("reference_bare_timer_...") but the bulk of a tick's own work on fixed input: the
+// clip's first frame scaled into a picture of the player's size, through the same library ("..._fixed_fill";
+// how long the same job takes from tick to tick shows how evenly the machine runs), and throughout, a
 // thread that sleeps 2 ms over and over notes when the machine itself stood still for more than 8 ms
 // ("..._machine_stalls"; a virtual machine on a busy host stops its whole guest now and then). Frames more
 // than 10 ms late are counted with how many of them fell into such a stall.
@@ -47,7 +48,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -168,15 +168,18 @@ void PrintLateness(const QString& name, const std::vector<double>& times, const 
 
 // The reference for the player's pacing, measured in the same run: the player's own schedule kept
 // by a timer that does nothing else, so only the machine and the event loop's timing show.
-void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
+void BareTimerPacing(double rate, int frames, const StallMonitor& monitor, VidoraLibrary& vidora,
+                     const QString& clip, const QSize& frameSize)
 {
     PlayerMath::FrameSchedule schedule;
     QElapsedTimer clock;
     std::vector<double> times;
     std::vector<qint64> stamps;
-    // The same fixed job on every tick: writing a frame's worth of memory, the bulk of a tick's own
-    // work. Its spread shows how steady the machine runs between stalls.
-    std::vector<unsigned char> frameSized(size_t(1566) * 880 * 4);
+    // The same fixed job on every tick: the player's fill of one decoded frame, without decoding, Qt or
+    // painting. Its spread shows how evenly the machine runs, stalls aside.
+    QImage picture(frameSize, QImage::Format_RGB32);
+    vidora.MediaOpenFile(QFile::encodeName(clip).constData());
+    const bool decoded = vidora.MediaGetNextFrame() && vidora.MediaFillRGB32Scaled && !picture.isNull();
     std::vector<double> workMs;
     std::vector<double> workRunningMs; // those during which the machine did not stall
     QEventLoop loop;
@@ -191,7 +194,8 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
                          times.push_back(fired / 1e6);
                          stamps.push_back(StallMonitor::NowNs());
                          const qint64 workStart = StallMonitor::NowNs();
-                         std::memset(frameSized.data(), int(times.size() & 0xff), frameSized.size());
+                         if (decoded)
+                             vidora.MediaFillRGB32Scaled(picture.bits(), picture.width(), picture.height());
                          const qint64 workEnd = StallMonitor::NowNs();
                          workMs.push_back((workEnd - workStart) / 1e6);
                          if (!monitor.StalledBetween(workStart, workEnd))
@@ -209,18 +213,23 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor)
     loop.exec();
     const QString name = QStringLiteral("reference_bare_timer_rate_%1").arg(rate, 0, 'f', 2);
     PrintLateness(name, times, stamps, startNs, 1000.0 / (rate * 25.0), monitor);
-    Print(name + "_fixed_5mb_write_median_ms", Percentile(workMs, 0.5));
-    Print(name + "_fixed_5mb_write_worst_ms", Percentile(workMs, 1.0));
-    Print(name + "_fixed_5mb_write_machine_running_worst_ms", Percentile(workRunningMs, 1.0));
+    if (decoded)
+    {
+        Print(name + "_fixed_fill_median_ms", Percentile(workMs, 0.5));
+        Print(name + "_fixed_fill_worst_ms", Percentile(workMs, 1.0));
+        Print(name + "_fixed_fill_machine_running_worst_ms", Percentile(workRunningMs, 1.0));
+    }
 }
 
 // Plays `frames` frames at the slider value and prints the lateness figures, the frames dropped or
 // shown twice (read from the frames' own numbers) and the load average.
-void Pacing(MainWindow& window, const QString& clip, int sliderValue, int frames, bool trace,
-            const StallMonitor& monitor)
+void Pacing(MainWindow& window, VidoraLibrary& vidora, const QString& clip, int sliderValue, int frames,
+            bool trace, const StallMonitor& monitor)
 {
     const double rate = PlayerMath::PlayRateForSlider(sliderValue);
-    BareTimerPacing(rate, frames, monitor);
+    const auto* label = window.findChild<ImageLabel*>("labelImageViewer");
+    BareTimerPacing(rate, frames, monitor, vidora, clip,
+                    PlayerMath::ShownFrameSize(QSize(160, 120), label->availableSize()));
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(sliderValue);
     window.StartMedia(clip, true);
     Wait(300);
@@ -465,9 +474,9 @@ int main(int argc, char* argv[])
         ScheduleArithmetic(fps);
     // About four seconds of playing each (rate 0.25: 25 frames at 160 ms).
     Print("load_average", LoadAverage());
-    Pacing(window, small, 1, 25, trace, monitor);
-    Pacing(window, small, 4, 100, trace, monitor);
-    Pacing(window, small, 8, 200, trace, monitor);
+    Pacing(window, vidora, small, 1, 25, trace, monitor);
+    Pacing(window, vidora, small, 4, 100, trace, monitor);
+    Pacing(window, vidora, small, 8, 200, trace, monitor);
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(4);
     TickCost(window, vidora, big);
     VlcTimeLag(window, small);
