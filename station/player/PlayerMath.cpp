@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace PlayerMath
 {
@@ -91,8 +90,10 @@ void WorkTaken(FrameSchedule& schedule, qint64 workNs)
     schedule.RecentWorkNs[size_t(schedule.NextWorkSlot)] = std::max(0.0, double(workNs));
     schedule.NextWorkSlot = (schedule.NextWorkSlot + 1) % count;
     schedule.WorkSamples = std::min(schedule.WorkSamples + 1, count);
-    std::vector<double> sorted(schedule.RecentWorkNs.begin(),
-                               schedule.RecentWorkNs.begin() + schedule.WorkSamples);
+    // Sorted in a copy on the stack (this runs on every frame); slots not filled yet sort last.
+    std::array<double, count> sorted;
+    sorted.fill(std::numeric_limits<double>::infinity());
+    std::copy_n(schedule.RecentWorkNs.begin(), schedule.WorkSamples, sorted.begin());
     std::sort(sorted.begin(), sorted.end());
     // The lower middle: with few samples yet, the smaller guess fires less early.
     schedule.WorkNs = sorted[size_t((schedule.WorkSamples - 1) / 2)];
