@@ -7,9 +7,11 @@
 #include "TestVideos.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +58,25 @@ double ThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+QString EventText(const QObject* receiver, const QEvent* event)
+{
+    const auto* timer = qobject_cast<const QTimer*>(receiver);
+    const QObject* parent = receiver->parent();
+    return QStringLiteral("type %1 %2 \"%3\" parent %4 interval %5")
+        .arg(int(event->type()))
+        .arg(QLatin1String(receiver->metaObject()->className()), receiver->objectName(),
+             parent ? QLatin1String(parent->metaObject()->className()) : QLatin1String("-"))
+        .arg(timer ? timer->interval() : -1);
+}
+
+QString PictureLabelResize(const QObject* receiver, const QEvent* event)
+{
+    if (event->type() != QEvent::Resize || receiver->objectName() != QLatin1String("labelImageViewer"))
+        return QString();
+    const QSize size = static_cast<const QWidget*>(receiver)->size();
+    return QStringLiteral("picture label resized to %1x%2").arg(size.width()).arg(size.height());
 }
 
 int ShownFrame(const MainWindow& window)

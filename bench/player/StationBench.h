@@ -5,6 +5,8 @@
 #include <vector>
 
 class MainWindow;
+class QEvent;
+class QObject;
 class StallMonitor;
 
 // What the station's benchmarks share: their figure lines, percentiles, an event-processing wait
@@ -25,6 +27,12 @@ double LoadAverage();
 
 // The calling thread's own processor time in ms: beside a wall-clock time, the rest was waiting.
 double ThreadCpuMs();
+
+// For traces: an event and its receiver (type, class, object name, parent's class, a timer's
+// interval). Read before the delivery: the receiver may be gone after it.
+QString EventText(const QObject* receiver, const QEvent* event);
+// "picture label resized to WxH" when event resizes the player's picture label, else empty.
+QString PictureLabelResize(const QObject* receiver, const QEvent* event);
 
 // The number of the test-video frame the player's picture shows, or -1.
 int ShownFrame(const MainWindow& window);

@@ -70,14 +70,15 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (!Trace || depth > 0)
+        if (!Trace)
             return QApplication::notify(receiver, event);
-        // The receiver may be gone after the delivery (a deleteLater).
-        const int type = event->type();
-        const char* className = receiver->metaObject()->className();
-        const QString name = receiver->objectName();
-        const auto* timer = qobject_cast<QTimer*>(receiver);
-        const int interval = timer ? timer->interval() : -1;
+        // A resize is mostly sent from within another event.
+        const QString resize = StationBench::PictureLabelResize(receiver, event);
+        if (!resize.isEmpty())
+            std::printf("trace %s\n", qPrintable(resize));
+        if (depth > 0)
+            return QApplication::notify(receiver, event);
+        const QString what = StationBench::EventText(receiver, event);
         ++depth;
         QElapsedTimer wall;
         wall.start();
@@ -85,15 +86,10 @@ public:
         const bool result = QApplication::notify(receiver, event);
         const double wallMs = wall.nsecsElapsed() / 1e6;
         --depth;
-        if (type == QEvent::Resize && name == QLatin1String("labelImageViewer"))
-        {
-            const QSize size = static_cast<QWidget*>(receiver)->size();
-            std::printf("trace picture label resized to %dx%d\n", size.width(), size.height());
-        }
         if (wallMs > TraceMs)
         {
-            std::printf("trace slow_event type %d receiver %s \"%s\" interval %d: wall %.1f ms cpu %.1f ms\n",
-                        type, className, qPrintable(name), interval, wallMs, ThreadCpuMs() - cpu);
+            std::printf("trace slow_event %s: wall %.1f ms cpu %.1f ms\n", qPrintable(what), wallMs,
+                        ThreadCpuMs() - cpu);
         }
         return result;
     }
@@ -169,7 +165,7 @@ void PrintLateness(const QString& name, const std::vector<double>& times, const 
 // The reference for the player's pacing, measured in the same run: the player's own schedule kept
 // by a timer that does nothing else, so only the machine and the event loop's timing show.
 void BareTimerPacing(double rate, int frames, const StallMonitor& monitor, VidoraLibrary& vidora,
-                     const QString& clip, const QSize& frameSize)
+                     const QString& clip, const QSize& available)
 {
     PlayerMath::FrameSchedule schedule;
     QElapsedTimer clock;
@@ -177,8 +173,10 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor, Vidor
     std::vector<qint64> stamps;
     // The same fixed job on every tick: the player's fill of one decoded frame, without decoding, Qt or
     // painting. Its spread shows how evenly the machine runs, stalls aside.
-    QImage picture(frameSize, QImage::Format_RGB32);
     vidora.MediaOpenFile(QFile::encodeName(clip).constData());
+    const QSize source(int(vidora.MediaCaptureGet(VidoraLibrary::PropFrameWidth)),
+                       int(vidora.MediaCaptureGet(VidoraLibrary::PropFrameHeight)));
+    QImage picture(PlayerMath::ShownFrameSize(source, available), QImage::Format_RGB32);
     const bool decoded = vidora.MediaGetNextFrame() && vidora.MediaFillRGB32Scaled && !picture.isNull();
     std::vector<double> workMs;
     std::vector<double> workRunningMs; // those during which the machine did not stall
@@ -192,8 +190,8 @@ void BareTimerPacing(double rate, int frames, const StallMonitor& monitor, Vidor
                          const qint64 fired = clock.nsecsElapsed();
                          PlayerMath::FrameShown(schedule, fired);
                          times.push_back(fired / 1e6);
-                         stamps.push_back(StallMonitor::NowNs());
                          const qint64 workStart = StallMonitor::NowNs();
+                         stamps.push_back(workStart);
                          if (decoded)
                              vidora.MediaFillRGB32Scaled(picture.bits(), picture.width(), picture.height());
                          const qint64 workEnd = StallMonitor::NowNs();
@@ -228,8 +226,7 @@ void Pacing(MainWindow& window, VidoraLibrary& vidora, const QString& clip, int 
 {
     const double rate = PlayerMath::PlayRateForSlider(sliderValue);
     const auto* label = window.findChild<ImageLabel*>("labelImageViewer");
-    BareTimerPacing(rate, frames, monitor, vidora, clip,
-                    PlayerMath::ShownFrameSize(QSize(160, 120), label->availableSize()));
+    BareTimerPacing(rate, frames, monitor, vidora, clip, label->availableSize());
     window.findChild<QSlider*>("horizontalSliderPlayrate")->setValue(sliderValue);
     window.StartMedia(clip, true);
     Wait(300);

@@ -51,7 +51,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -113,25 +112,16 @@ public:
         double startCpuMs = 0;
         if (outermost && Trace)
         {
-            // The receiver may be gone after the delivery (a deleteLater).
-            const auto* timer = qobject_cast<QTimer*>(receiver);
-            const QObject* parent = receiver->parent();
-            what = QStringLiteral("type %1 %2 \"%3\" parent %4 interval %5")
-                       .arg(int(event->type()))
-                       .arg(QLatin1String(receiver->metaObject()->className()), receiver->objectName(),
-                            parent ? QLatin1String(parent->metaObject()->className()) : QLatin1String("-"))
-                       .arg(timer ? timer->interval() : -1);
+            what = StationBench::EventText(receiver, event);
             startMs = SimulatorClock();
             startCpuMs = ThreadCpuMs();
         }
-        if (Trace && event->type() == QEvent::Resize &&
-            receiver->objectName() == QLatin1String("labelImageViewer"))
+        if (Trace)
         {
-            const QSize size = static_cast<QWidget*>(receiver)->size();
+            const QString resize = StationBench::PictureLabelResize(receiver, event);
             const double now = SimulatorClock ? SimulatorClock() : 0;
-            SlowEvents.push_back(
-                {now, now, 0,
-                 QStringLiteral("picture label resized to %1x%2").arg(size.width()).arg(size.height())});
+            if (!resize.isEmpty())
+                SlowEvents.push_back({now, now, 0, resize});
         }
         ++Depth;
         const bool done = QApplication::notify(receiver, event);
